@@ -1,0 +1,42 @@
+# The two commands: `make run` builds the program folder and starts Folivo,
+# `make test` builds everything and runs the whole test suite.
+BUILD   ?= build
+JOBS    ?= 2
+CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+.PHONY: all deps configure build dist run test bench fuzz clean
+
+all: dist
+
+deps:
+	@./scripts/install-deps.sh
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
+
+dist: build
+	@echo "Program folder: $(BUILD)/dist"
+
+run: dist
+	cd $(BUILD)/dist && ./fv
+
+test: build
+	@./scripts/run-tests.sh $(BUILD) $(JOBS)
+
+bench: build
+	@for b in $(BUILD)/bench/fv_bench_*; do $$b; done
+
+# libFuzzer targets (clang, ASan+UBSan): make fuzz FUZZ_TIME=600
+FUZZ_TIME ?= 60
+fuzz:
+	@FV_WITH_FUZZ=1 ./scripts/install-deps.sh
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFV_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-fuzz -j$(JOBS) --target fv_fuzz_xml
+	@mkdir -p build-fuzz/corpus-xml
+	build-fuzz/tests/fuzz/fv_fuzz_xml -max_total_time=$(FUZZ_TIME) -max_len=65536 build-fuzz/corpus-xml tests/data
+
+clean:
+	rm -rf $(BUILD) build-fuzz

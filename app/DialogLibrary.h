@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// The main program reaches System/libfv.so only through this facade, so tests
+// of the program can script what the dialogs answer.
+class TDialogLibrary
+{
+public:
+    virtual ~TDialogLibrary() = default;
+    // The library's answer, or nothing when the call failed.
+    virtual std::optional<QString> TestCongruency(const QString& version, const QString& languageGerman);
+};

@@ -1,0 +1,419 @@
+#include "FVMainSRC.h"
+
+#include "AppMessages.h"
+#include "CongruencySRC.h"
+#include "English.h"
+#include "FileOperations.h"
+#include "FolivoSettings.h"
+#include "GeneralHelperLibrary.h"
+#include "XMLHelperLibrary.h"
+#include "workspace/FirstStart.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+QTimer* createTimer(QObject* parent, int intervalMs, bool once)
+{
+    auto* timer = new QTimer(parent);
+    timer->setInterval(intervalMs);
+    timer->setSingleShot(once);
+    return timer;
+}
+
+}  // namespace
+
+TForm1::TForm1(TOptions options)
+    : m_options(std::move(options)),
+      m_dataFolder(withTrailingSeparator(QDir(m_options.dataFolder).absolutePath())),
+      m_columns(m_dataFolder, m_state),
+      m_scratch(m_dataFolder, [](const QString& routine) { AppMessages::reportUnexpectedFailure(routine); })
+{
+    if (m_options.attached)
+        m_options.attached(*this);
+    m_library = m_options.library;
+    if (!m_library) {
+        m_ownLibrary = std::make_unique<TDialogLibrary>();
+        m_library = m_ownLibrary.get();
+    }
+    tmrAnwendungsStart = createTimer(this, 1, true);
+    tmrAnwendungStartOneSecond = createTimer(this, 1000, true);
+    tmrHideSavingImage = createTimer(this, 700, false);
+    tmrReminder = createTimer(this, 5000, false);
+    tmrAntiFlackern = createTimer(this, 20, false);
+    connect(tmrAnwendungsStart, &QTimer::timeout, this, &TForm1::tmrAnwendungsStartOnTimer);
+    connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
+
+    // Creation parameters: data folder, first reading of the user settings.
+    m_state.windowBeingCreated = true;
+    QDir::setCurrent(m_dataFolder);
+    loadUserDataCreateParams();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::loadUserDataCreateParams()
+{
+    loadUserFile(m_dataFolder + QStringLiteral("User.xml"), m_dataFolder, m_user);
+    if (m_user.userInternalLoadSaveState != RESULT_LOADSAVEOKAY) {
+        m_loadUserDataInFormCreate = true;
+        setUserDefaults(m_dataFolder, m_user);
+    }
+}
+
+void TForm1::FormCreate()
+{
+    setWindowTitle(singleInstanceTitle());
+    if (m_loadUserDataInFormCreate)
+        loadUserData();
+    if (m_state.emergency)
+        return;
+    applyUserConfiguration();
+    applyUserLayout();
+    m_columns.loadColumn1();
+    m_columns.loadColumn2();
+    m_columns.loadColumn3();
+    if (m_state.emergency)
+        return;
+    tmrAnwendungsStart->start();
+}
+
+void TForm1::loadUserData()
+{
+    const QString file = m_dataFolder + QStringLiteral("User.xml");
+    loadUserFile(file, m_dataFolder, m_user);
+    switch (m_user.userInternalLoadSaveState) {
+    case RESULT_LOADSAVEOKAY:
+        break;
+    case RESULT_ERRORLOCKED:
+        AppMessages::showLoadErrorFileLocked(file);
+        NotfallExitNixSpeichern(false);
+        return;
+    case RESULT_ERRORNOTEXISTS:
+        runFirstStartWork();
+        if (m_state.emergency)
+            return;
+        applyUserConfiguration();
+        applyUserLayout();
+        m_state.dirty.user = true;
+        saveUserData();
+        break;
+    case RESULT_ERRORINDEX:
+    case RESULT_ERRORPARSE:
+    case RESULT_ERROREMPTY:
+        if (!repairDamagedFile(file, QStringLiteral("User.xml"), userFileDescription(),
+                               m_user.userInternalLoadSaveState, QStringLiteral("User")))
+            return;
+        setUserDefaults(m_dataFolder, m_user);
+        applyUserConfiguration();
+        applyUserLayout();
+        m_state.dirty.user = true;
+        saveUserData();
+        break;
+    }
+    m_state.dirty.user = false;
+}
+
+void TForm1::runFirstStartWork()
+{
+    m_state.firstStart = true;
+    const int code = int(testWriteAccess(m_dataFolder));
+    if (code != 0) {
+        explainMissingRights(code);
+        return;
+    }
+    copyTutorialFiles();
+    completeAllMissingFiles();
+}
+
+void TForm1::explainMissingRights(int code)
+{
+    AppMessages::showFileRightsError(code, m_dataFolder);
+    m_state.dirty.clearAll();
+    if (AppMessages::askYesNo(English::fileRightsTipsQuestion())) {
+        const QStringList tips =
+            English::fileRightsTips(m_dataFolder, QStringLiteral("https://") + FolivoSettings::webHost() + u'/',
+                                    FolivoSettings::forumAddress(), FolivoSettings::supportEmail());
+        for (const QString& tip : tips)
+            AppMessages::showInformation(tip);
+    }
+    NotfallExitNixSpeichern(false);
+}
+
+void TForm1::copyTutorialFiles()
+{
+    FirstStart::copyTutorialFiles(m_dataFolder);
+}
+
+void TForm1::completeAllMissingFiles()
+{
+    if (m_state.missingFilesCompleted)
+        return;
+    if (FirstStart::completeMissingCategoryFiles(m_dataFolder))
+        m_state.missingFilesCompleted = true;
+    m_columns.writeMissingDefaultColumns();
+}
+
+void TForm1::detectPreviousDatabase()
+{
+    const QStringList candidates = m_options.previousDatabaseCandidates.value_or(
+        FirstStart::previousDatabaseCandidates(m_dataFolder, QDir::homePath()));
+    for (const QString& notice : FirstStart::previousDatabaseNotices(m_dataFolder, candidates))
+        AppMessages::showInformation(notice);
+}
+
+void TForm1::applyUserConfiguration()
+{
+    setWindowTitle(m_user.userStartOneInstance ? singleInstanceTitle() : secondInstanceTitle());
+}
+
+void TForm1::applyUserLayout()
+{
+    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (display) {
+        const QRect area = display->geometry();
+        resize(qMax(200, int(qint64(area.width()) * m_user.userZoomWindowHorizontal / 10000)),
+               qMax(150, int(qint64(area.height()) * m_user.userZoomWindowVertical / 10000)));
+    }
+    move(m_user.userFormPositionLeft, m_user.userFormPositionTop);
+}
+
+void TForm1::saveUserData()
+{
+    if (!m_state.dirty.user)
+        return;
+    m_user.userFormPositionLeft = qBound(-2000, x(), 10000);
+    m_user.userFormPositionTop = qBound(-2000, y(), 10000);
+    if (const QScreen* display = screen(); display && !isMinimized()) {
+        const QRect area = display->geometry();
+        if (area.width() > 0 && area.height() > 0) {
+            m_user.userZoomWindowHorizontal = int(qint64(width()) * 10000 / area.width());
+            m_user.userZoomWindowVertical = int(qint64(height()) * 10000 / area.height());
+        }
+    }
+    const QString file = m_dataFolder + QStringLiteral("User.xml");
+    bool saved = false;
+    try {
+        saved = saveUserFile(m_user, file, m_state.SaveErrorShown);
+    } catch (...) {
+        AppMessages::showSaveErrorFileLocked(file);
+        m_state.exitNoSaveEnabled = true;
+    }
+    if (saved) {
+        m_state.SaveErrorShown = false;
+    } else {
+        if (!m_state.SaveErrorShown) {
+            if (AppMessages::askYesNo(AppMessages::saveRetryQuestion(file))) {
+                saveUserData();
+                if (!m_state.SaveErrorShown && !m_state.dirty.user)
+                    return;
+            }
+            m_state.SaveErrorShown = true;
+        }
+        m_state.exitNoSaveEnabled = true;
+    }
+    m_state.dirty.user = false;
+}
+
+void TForm1::tmrAnwendungsStartOnTimer()
+{
+    tmrAnwendungsStart->stop();
+    if (m_state.emergency)
+        return;
+    move(m_user.userFormPositionLeft, m_user.userFormPositionTop);
+    if (m_options.arguments.value(0) == QLatin1String("-m"))
+        m_state.startMinimised = true;
+    else
+        show();
+    tmrAnwendungStartOneSecond->start();
+}
+
+void TForm1::tmrAnwendungStartOneSecondTimer()
+{
+    tmrAnwendungStartOneSecond->stop();
+    if (m_state.emergency)
+        return;
+    if (!m_textsTranslated) {
+        m_textsTranslated = true;
+        const QString expected = languageNameEnglish(kLanguageIndex);
+        if (expected != QLatin1String("ENGLISH")) {
+            AppMessages::showError(QStringLiteral("Wrong language! \r\n\r\nExpected:  ") + expected +
+                                   QStringLiteral("\r\nFound:  ENGLISH"));
+        }
+        if (English::languageConstant() != expected) {
+            AppMessages::showError(QStringLiteral("Wrong constants!\r\n\r\nExpected:  ") + expected +
+                                   QStringLiteral("\r\nFound:  ") + English::languageConstant());
+        }
+    }
+    setAcceptDrops(true);
+    if (m_state.firstStart) {
+        m_user.userCategoriesAutoHide = false;
+        m_user.userMenuBarVisible = true;
+        detectPreviousDatabase();
+        m_state.dirty.user = true;
+        m_state.dirty.calendar = true;
+    }
+    m_state.windowBeingCreated = false;
+    if (m_state.startMinimised) {
+        m_state.startMinimised = false;
+        showMinimized();
+    }
+    testLibraryCongruency();
+    QFile::remove(m_dataFolder + QStringLiteral("zq8.exe"));
+    QFile::remove(m_dataFolder + QStringLiteral("System/zq8.dll"));
+    Q_EMIT startUpFinished();
+}
+
+void TForm1::testLibraryCongruency()
+{
+    std::optional<QString> answer;
+    try {
+        answer = m_library->TestCongruency(FolivoSettings::versionText(), languageNameGerman(kLanguageIndex));
+    } catch (...) {
+        answer.reset();
+    }
+    if (!answer)
+        AppMessages::showError(incompatibleLibraryMessage());
+    else if (!answer->isEmpty())
+        AppMessages::showError(*answer);
+}
+
+void TForm1::ExitFolivo(bool force)
+{
+    if (m_exiting || m_ended)
+        return;
+    // force skips the offer to stay in the background for a near appointment;
+    // that offer is made by the reminder once appointments are kept.
+    Q_UNUSED(force);
+    try {
+        m_exiting = true;
+        m_scratch.deleteAll();
+        tmrAnwendungsStart->stop();
+        tmrAnwendungStartOneSecond->stop();
+        tmrHideSavingImage->stop();
+        tmrReminder->stop();
+        FormClose();
+        QCoreApplication::processEvents();
+        endApplication(0);
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("ExitFolivo"));
+    }
+}
+
+void TForm1::FormClose()
+{
+    if (m_state.restart)
+        return;
+    try {
+        m_columns.saveColumns();
+        saveUserData();
+    } catch (...) {
+        // Whatever could not be saved on the way out stays as it was on disk.
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (!m_ended && !m_exiting)
+        ExitFolivo(true);
+    event->accept();
+}
+
+void TForm1::ExitNoSaveClick()
+{
+    try {
+        m_scratch.deleteAll();
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("ExitNoSaveClick-Delete Files"));
+    }
+    try {
+        saveUserData();
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("ExitNoSaveClick"));
+    }
+    // Give up the locks this instance holds on changed columns, without saving them.
+    for (int number = 1; number <= kColumnCount; ++number) {
+        if (m_state.dirty.column(number))
+            setFileReadOnly(m_columns.columnFileName(number), false);
+    }
+    QCoreApplication::processEvents();
+    endApplication(m_state.emergency ? 1 : 0);
+}
+
+void TForm1::NotfallExitNixSpeichern(bool showMessage)
+{
+    m_state.emergency = true;
+    m_state.dirty.clearAll();
+    if (showMessage && !m_state.SaveErrorShown) {
+        AppMessages::showError(QStringLiteral("A File Error has occured! Folivo will exit to prevent data "
+                                              "loss.\r\nPlease report this bug to the Folivo team at:\r\n") +
+                               FolivoSettings::supportEmail() + QStringLiteral("    Thank you!"));
+        m_state.SaveErrorShown = true;
+    }
+    ExitNoSaveClick();
+}
+
+void TForm1::Restart()
+{
+    try {
+        QGuiApplication::setApplicationDisplayName(QStringLiteral("FVExit"));
+        // The new copy must become the first instance, not hand its start back to this one.
+        if (m_options.releaseSingleInstance)
+            m_options.releaseSingleInstance();
+        if (m_options.startNewCopy)
+            m_options.startNewCopy();
+        else
+            QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        ExitFolivo(true);
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("Restart"));
+    }
+}
+
+void TForm1::ApplicationEventsOnException(const QString& message, const QString& className)
+{
+    AppMessages::showError(English::unknownErrorPrefix(kLanguageIndex) + message + QStringLiteral(" (") + className +
+                           u')');
+}
+
+bool TForm1::comeForward()
+{
+    if (m_ended || m_exiting || windowTitle() != singleInstanceTitle())
+        return false;
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+void TForm1::openHelp()
+{
+    openManual(m_dataFolder, QStringLiteral("Main"));
+}
+
+void TForm1::endApplication(int exitCode)
+{
+    m_ended = true;
+    m_exitCode = exitCode;
+    tmrAnwendungsStart->stop();
+    tmrAnwendungStartOneSecond->stop();
+    tmrHideSavingImage->stop();
+    tmrReminder->stop();
+    tmrAntiFlackern->stop();
+    hide();
+    if (m_options.endApplication)
+        m_options.endApplication(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "DialogLibrary.h"
+#include "LoadSaveUser.h"
+#include "RunState.h"
+#include "ScratchFiles.h"
+#include "workspace/Columns.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <memory>
+
+class QTimer;
+
+// The main window: composition root of the program. It owns the run's state,
+// the timers and the subsystems, and carries the start-up and exit order.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    struct TOptions
+    {
+        QString dataFolder;            // FVPath; the folder of the executable in the real program
+        QStringList arguments;         // command line without the program name
+        TDialogLibrary* library = nullptr;  // not owned; the real library when null
+        // Ends the application; QCoreApplication::exit when empty.
+        std::function<void(int exitCode)> endApplication;
+        // Starts a new copy of the program; the executable without arguments when empty.
+        std::function<bool()> startNewCopy;
+        // Called first thing in the constructor, before any file is read.
+        std::function<void(TForm1&)> attached;
+        // Stops answering later starts (before a restart).
+        std::function<void()> releaseSingleInstance;
+        // Folders checked for an earlier installation; the standard ones when empty.
+        std::optional<QStringList> previousDatabaseCandidates;
+    };
+
+    static QString singleInstanceTitle() { return QStringLiteral("Folivo 1.9.6"); }
+    static QString secondInstanceTitle() { return QStringLiteral("Folivo Organizer"); }
+
+    explicit TForm1(TOptions options);
+    ~TForm1() override;
+
+    // Start-up stages.
+    void FormCreate();
+    void tmrAnwendungsStartOnTimer();
+    void tmrAnwendungStartOneSecondTimer();
+
+    // Exit paths.
+    void ExitFolivo(bool force);
+    void FormClose();
+    void ExitNoSaveClick();
+    void NotfallExitNixSpeichern(bool showMessage);
+    void Restart();
+    void ApplicationEventsOnException(const QString& message, const QString& className);
+
+    // First-start work.
+    void copyTutorialFiles();
+    void completeAllMissingFiles();
+    void detectPreviousDatabase();
+
+    // User settings.
+    void loadUserDataCreateParams();
+    void loadUserData();
+    void saveUserData();
+    void applyUserConfiguration();
+    void applyUserLayout();
+
+    // The single-instance request of a later start: true when this window came forward.
+    bool comeForward();
+    void openHelp();
+
+    const QString& FVPath() const { return m_dataFolder; }
+    TRunState& runState() { return m_state; }
+    TUser& user() { return m_user; }
+    TColumns& columns() { return m_columns; }
+    TScratchFiles& scratchFiles() { return m_scratch; }
+    bool hasEnded() const { return m_ended; }
+    int exitCode() const { return m_exitCode; }
+    QTimer* startTimer() const { return tmrAnwendungsStart; }
+    QTimer* secondStartTimer() const { return tmrAnwendungStartOneSecond; }
+
+Q_SIGNALS:
+    void startUpFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+
+private:
+    void runFirstStartWork();
+    void explainMissingRights(int code);
+    void endApplication(int exitCode);
+    void testLibraryCongruency();
+
+    TOptions m_options;
+    QString m_dataFolder;
+    TRunState m_state;
+    TUser m_user;
+    TColumns m_columns;
+    TScratchFiles m_scratch;
+    std::unique_ptr<TDialogLibrary> m_ownLibrary;
+    TDialogLibrary* m_library = nullptr;
+    bool m_loadUserDataInFormCreate = false;
+    bool m_textsTranslated = false;
+    bool m_ended = false;
+    bool m_exiting = false;
+    int m_exitCode = 0;
+
+    QTimer* tmrAnwendungsStart = nullptr;
+    QTimer* tmrAnwendungStartOneSecond = nullptr;
+    QTimer* tmrHideSavingImage = nullptr;
+    QTimer* tmrReminder = nullptr;
+    QTimer* tmrAntiFlackern = nullptr;
+};

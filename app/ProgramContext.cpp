@@ -1,0 +1,23 @@
+#include "ProgramContext.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+
+void TProgramContext::setBusyCursor(bool busy)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (busy) {
+        if (m_busyDepth++ == 0)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    } else if (m_busyDepth > 0) {
+        if (--m_busyDepth == 0)
+            QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+void TProgramContext::emergencyExit()
+{
+    if (m_emergencyExit)
+        m_emergencyExit();
+}

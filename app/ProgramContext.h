@@ -1,0 +1,24 @@
+#pragma once
+
+#include "StorageContext.h"
+
+#include <functional>
+
+// The storage context of the running program: its user talk, the busy cursor
+// of the whole application and the emergency exit of the main window.
+class TProgramContext : public TStorageContext
+{
+public:
+    explicit TProgramContext(TUserTalk& talk) : m_talk(talk) {}
+
+    TUserTalk& talk() override { return m_talk; }
+    void setBusyCursor(bool busy) override;
+    void emergencyExit() override;
+
+    void setEmergencyExit(std::function<void()> exit) { m_emergencyExit = std::move(exit); }
+
+private:
+    TUserTalk& m_talk;
+    std::function<void()> m_emergencyExit;
+    int m_busyDepth = 0;
+};

@@ -1,0 +1,96 @@
+#include "ProgramEntry.h"
+
+#include "FVMainSRC.h"
+#include "FolivoApplication.h"
+#include "MessageBoxTalk.h"
+#include "ProgramContext.h"
+#include "ScriptedTalk.h"
+#include "SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <memory>
+
+namespace {
+
+// FV_SCRIPTED_TALK names a log file: boxes are written there instead of shown
+// and questions are answered from FV_SCRIPTED_ANSWERS ("yes,no,..."). Used by
+// the whole-program tests, which run without anybody to click.
+std::unique_ptr<TUserTalk> createTalk()
+{
+    const QString log = qEnvironmentVariable("FV_SCRIPTED_TALK");
+    if (!log.isEmpty())
+        return std::make_unique<TScriptedTalk>(TScriptedTalk::parseAnswers(qEnvironmentVariable("FV_SCRIPTED_ANSWERS")),
+                                               log);
+    return std::make_unique<TMessageBoxTalk>();
+}
+
+void traceEvent(const QString& event)
+{
+    const QString log = qEnvironmentVariable("FV_SCRIPTED_TALK");
+    if (log.isEmpty())
+        return;
+    QFile file(log);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write("event: " + event.toUtf8() + '\n');
+}
+
+}  // namespace
+
+int runFolivo(int argc, char* argv[])
+{
+    TFolivoApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Folivo"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Folivo"));
+
+    std::unique_ptr<TUserTalk> talk = createTalk();
+    TProgramContext context(*talk);
+    setStorageContext(&context);
+
+    TSingleInstance instance(TSingleInstance::defaultKey());
+    TForm1* form = nullptr;
+    instance.setComeForwardHandler([&form]() {
+        const bool came = form && form->comeForward();
+        if (came)
+            traceEvent(QStringLiteral("came-forward"));
+        return came;
+    });
+    if (instance.start() == TSingleInstance::TOutcome::OtherCameForward) {
+        traceEvent(QStringLiteral("handed-over"));
+        setStorageContext(nullptr);
+        return 0;
+    }
+
+    TForm1::TOptions options;
+    options.dataFolder = QCoreApplication::applicationDirPath();
+    options.arguments = QCoreApplication::arguments().mid(1);
+    options.releaseSingleInstance = [&instance]() { instance.stop(); };
+    // Installed before the window's creation runs, which may already need the emergency exit.
+    options.attached = [&context, &form](TForm1& created) {
+        form = &created;
+        context.setEmergencyExit([&created]() { created.NotfallExitNixSpeichern(false); });
+    };
+
+    int exitCode = 0;
+    {
+        TForm1 mainWindow(options);
+        if (auto* boxes = dynamic_cast<TMessageBoxTalk*>(talk.get()))
+            boxes->setParentWindow(&mainWindow);
+        app.setExceptionHandler([&mainWindow](const QString& message, const QString& className) {
+            mainWindow.ApplicationEventsOnException(message, className);
+        });
+        QObject::connect(&mainWindow, &TForm1::startUpFinished, &mainWindow,
+                         []() { traceEvent(QStringLiteral("started")); });
+        exitCode = mainWindow.hasEnded() ? mainWindow.exitCode() : app.exec();
+        if (auto* boxes = dynamic_cast<TMessageBoxTalk*>(talk.get()))
+            boxes->setParentWindow(nullptr);
+        app.setExceptionHandler({});
+        form = nullptr;
+        context.setEmergencyExit({});
+    }
+    traceEvent(QStringLiteral("exit %1").arg(exitCode));
+    setStorageContext(nullptr);
+    return exitCode;
+}

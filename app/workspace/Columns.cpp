@@ -1,0 +1,117 @@
+#include "workspace/Columns.h"
+
+#include "AppMessages.h"
+#include "GeneralHelperLibrary.h"
+#include "StorageContext.h"
+#include "XMLHelperLibrary.h"
+
+#include <QFileInfo>
+
+TColumns::TColumns(const QString& dataFolder, TRunState& state)
+    : m_dataFolder(withTrailingSeparator(dataFolder)), m_state(state)
+{
+}
+
+QString TColumns::columnFileName(int number) const
+{
+    return m_dataFolder + QStringLiteral("Column%1.xml").arg(number);
+}
+
+TColumn TColumns::loadColumnData(int columnNumber, const QString& fullName, const QString& shortName)
+{
+    TColumn record = readColumnFile(fullName);
+    bool fillDefaults = false;
+    switch (record.columnInternalLoadSaveState) {
+    case RESULT_LOADSAVEOKAY:
+        break;
+    case RESULT_ERRORLOCKED:
+        AppMessages::showLoadErrorFileLocked(fullName);
+        storageContext().emergencyExit();
+        return record;
+    case RESULT_ERRORNOTEXISTS:
+        fillDefaults = true;
+        break;
+    case RESULT_ERRORINDEX:
+    case RESULT_ERRORPARSE:
+    case RESULT_ERROREMPTY:
+        fillDefaults = repairDamagedFile(fullName, shortName, columnFileDescription(),
+                                         record.columnInternalLoadSaveState, QStringLiteral("FolivoColumn"));
+        if (!fillDefaults)
+            return record;
+        break;
+    }
+    if (fillDefaults) {
+        for (int i = 1; i <= kCategoriesPerColumn; ++i) {
+            TCategory& category = record.category(i);
+            if (category.categoryName.isEmpty()) {
+                category.categoryName = QString::number(i);
+                category.categoryColor = CATEGORYNORMAL;
+            }
+        }
+        column(columnNumber) = record;
+        m_state.dirty.column(columnNumber) = true;
+        saveColumn(columnNumber);
+    }
+    return record;
+}
+
+void TColumns::saveColumnData(const TColumn& record, const QString& fullName)
+{
+    bool ok = false;
+    try {
+        ok = writeColumnFile(record, fullName, m_state.SaveErrorShown);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        m_state.SaveErrorShown = false;
+        return;
+    }
+    m_state.exitNoSaveEnabled = true;
+    if (m_state.SaveErrorShown)
+        return;
+    if (AppMessages::askYesNo(AppMessages::saveRetryQuestion(fullName)))
+        saveColumnData(record, fullName);
+    m_state.SaveErrorShown = true;
+}
+
+void TColumns::loadColumn(int number)
+{
+    if (m_state.dirty.column(number)) {
+        AppMessages::showError(
+            QStringLiteral("Error in loadColumn%1: Column is changed and load called!").arg(number));
+    }
+    const TColumn record =
+        loadColumnData(number, columnFileName(number), QStringLiteral("Column%1.xml").arg(number));
+    if (m_state.emergency)
+        return;
+    column(number) = record;
+    m_state.dirty.column(number) = false;
+    m_timestamps[size_t(number - 1)] = getFileTimestamp(columnFileName(number));
+}
+
+void TColumns::saveColumn(int number)
+{
+    if (!m_state.dirty.column(number))
+        return;
+    saveColumnData(column(number), columnFileName(number));
+    m_timestamps[size_t(number - 1)] = getFileTimestamp(columnFileName(number));
+    m_state.dirty.column(number) = false;
+}
+
+void TColumns::saveColumns()
+{
+    for (int number = 1; number <= kColumnCount; ++number)
+        saveColumn(number);
+}
+
+void TColumns::writeMissingDefaultColumns()
+{
+    for (int number = 1; number <= kColumnCount; ++number) {
+        if (QFileInfo::exists(columnFileName(number)))
+            continue;
+        column(number) = defaultColumn(number);
+        m_state.dirty.column(number) = true;
+        saveColumn(number);
+    }
+}

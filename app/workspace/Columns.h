@@ -1,0 +1,41 @@
+#pragma once
+
+#include "LoadSaveColumn.h"
+#include "RunState.h"
+
+#include <QString>
+
+#include <array>
+
+// The three column records of the main window with their files.
+class TColumns
+{
+public:
+    TColumns(const QString& dataFolder, TRunState& state);
+
+    TColumn& column(int number) { return m_columns[size_t(number - 1)]; }
+    double timestamp(int number) const { return m_timestamps[size_t(number - 1)]; }
+
+    TColumn loadColumnData(int columnNumber, const QString& fullName, const QString& shortName);
+    void saveColumnData(const TColumn& column, const QString& fullName);
+    void loadColumn(int number);   // loadColumn1 .. loadColumn3
+    void saveColumn(int number);   // saveColumn1 .. saveColumn3
+    void loadColumn1() { loadColumn(1); }
+    void loadColumn2() { loadColumn(2); }
+    void loadColumn3() { loadColumn(3); }
+    void saveColumn1() { saveColumn(1); }
+    void saveColumn2() { saveColumn(2); }
+    void saveColumn3() { saveColumn(3); }
+    void saveColumns();
+
+    // Writes the default column files that are missing.
+    void writeMissingDefaultColumns();
+
+    QString columnFileName(int number) const;
+
+private:
+    QString m_dataFolder;
+    TRunState& m_state;
+    std::array<TColumn, 3> m_columns;
+    std::array<double, 3> m_timestamps{-1, -1, -1};
+};

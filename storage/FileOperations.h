@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Result of every file load, in this order.
+enum TInternalLoadSaveState {
+    RESULT_LOADSAVEOKAY = 0,
+    RESULT_ERRORLOCKED = 1,
+    RESULT_ERRORNOTEXISTS = 2,
+    RESULT_ERRORINDEX = 3,
+    RESULT_ERRORPARSE = 4,
+    RESULT_ERROREMPTY = 5,
+};
+
+QString loadStateName(TInternalLoadSaveState state);
+
+// The read-only mark is the lock of the instance that is changing a file: all
+// write permission bits cleared. Links are followed to their target.
+bool setFileReadOnly(const QString& fileName, bool readOnly);
+bool isFileReadOnly(const QString& fileName);
+
+// Last write time as days since 1899-12-30 (local time, fraction = time of day), -1 when unknown.
+double getFileTimestamp(const QString& fileName);
+
+// MD5 of the whole file as 32 upper-case hex digits; "" when the file cannot be read.
+QString getFileChecksum(const QString& fileName);
+
+enum class TWriteAccess : int {
+    Usable = 0,
+    CannotCreate = 1,
+    CannotChangeAttributes = 2,
+    CannotWrite = 3,
+    CannotReadBack = 4,
+    CannotDelete = 5,
+};
+TWriteAccess testWriteAccess(const QString& folder);
+
+// Opens the desktop's file manager on the file (selected) or, when no such file
+// exists, on its folder. Errors are ignored.
+void openExplorerAtFile(const QString& path, bool select);
+// Opens a file, folder or address with the desktop's default handler. Errors are ignored.
+void openWithSystem(const QString& target);
+// Opens the first manual found in the folder, else the online manual.
+void openManual(const QString& folder, const QString& contextWord);
+QString onlineManualAddress();
+
+// Reads a whole file as code page 1252 lines; false when it cannot be read.
+bool readFileLines(const QString& fileName, QStringList& lines);
+
+// Writes the bytes to a new or truncated file and flushes them to the disk.
+bool writeFileDurably(const QString& fileName, const QByteArray& bytes);
+// Replaces the file in one rename after writing and flushing a temporary file
+// beside it, so the file is never missing or half written. The read-only mark
+// of the old file does not survive.
+bool replaceFileAtomically(const QString& fileName, const QByteArray& bytes);
+// Flushes the folder entry changes (renames) of a folder to the disk.
+void syncFolder(const QString& folder);

@@ -1,0 +1,143 @@
+#include "LoadSaveColumn.h"
+
+#include "CodePage1252.h"
+#include "GeneralHelperLibrary.h"
+#include "SafeSave.h"
+#include "XMLHelperLibrary.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char* const kColorWords[] = {"NORMAL", "RED", "GREEN", "BLUE", "YELLOW", "ORANGE", "GRAY", "PURPLE", "AQUA"};
+}
+
+QString notAvailableFileName()
+{
+    return QStringLiteral("Not Available");
+}
+
+QString categoryFileName(int column, int category)
+{
+    return QStringLiteral("0%1-%2-Category.nbw").arg(column).arg(category, 2, 10, QLatin1Char('0'));
+}
+
+int categoryIndex1to60(int column, int category)
+{
+    return (column - 1) * kCategoriesPerColumn + category;
+}
+
+QString getCategoryFilenameFromIndex1to60(int index)
+{
+    if (index < 1 || index > kCategoryCount)
+        return notAvailableFileName();
+    return categoryFileName((index - 1) / kCategoriesPerColumn + 1, (index - 1) % kCategoriesPerColumn + 1);
+}
+
+QString categoryColorWord(int color)
+{
+    if (color < 0 || color > CATEGORYAQUA)
+        color = CATEGORYNORMAL;
+    return QLatin1String(kColorWords[color]);
+}
+
+uint8_t categoryColorFromWord(const QString& word)
+{
+    for (int i = 0; i <= CATEGORYAQUA; ++i) {
+        if (word == QLatin1String(kColorWords[i]))
+            return uint8_t(i);
+    }
+    return CATEGORYNORMAL;
+}
+
+void clearColumn(TColumn& column)
+{
+    column = TColumn();
+}
+
+TColumn readColumnFile(const QString& fileName)
+{
+    TColumn column;
+    QStringList lines;
+    column.columnInternalLoadSaveState = loadXmlFile(fileName, QStringLiteral("FolivoColumn"), 10000, lines);
+    if (column.columnInternalLoadSaveState != RESULT_LOADSAVEOKAY)
+        return column;
+    TLineReader in(lines);
+    for (int i = 1; i <= kCategoriesPerColumn; ++i) {
+        const QString nameLine = in.at(4 * i - 3);
+        const QString colorLine = in.at(4 * i - 2);
+        if (in.failed()) {
+            column.columnInternalLoadSaveState = RESULT_ERRORPARSE;
+            break;
+        }
+        column.category(i).categoryName = getXmlValueAsString(nameLine, QString::number(i));
+        column.category(i).categoryColor =
+            categoryColorFromWord(getXmlValueAsString(colorLine, QStringLiteral("NORMAL")));
+    }
+    return column;
+}
+
+QStringList columnFileLines(const TColumn& column)
+{
+    QStringList lines;
+    lines.reserve(84);
+    lines << QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")
+          << QStringLiteral("<!-- Folivo Column 1.0 - Do not change! -->") << QStringLiteral("<FolivoColumn>");
+    for (int i = 1; i <= kCategoriesPerColumn; ++i) {
+        const TCategory& category = column.category(i);
+        lines << QStringLiteral("    <Category id = \"%1\" >").arg(i)
+              << QStringLiteral("        <CategoryName>  = \"") + sanitizeXmlValue(category.categoryName) +
+                     QStringLiteral("\" </CategoryName>")
+              << QStringLiteral("        <CategoryColor> = \"") + categoryColorWord(category.categoryColor) +
+                     QStringLiteral("\" </CategoryColor>")
+              << QStringLiteral("    </Category>");
+    }
+    lines << QStringLiteral("</FolivoColumn>");
+    return lines;
+}
+
+bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown)
+{
+    const QString folder = QFileInfo(fileName).absolutePath();
+    const QString temp = getTempFileName(folder, QStringLiteral("Column"));
+    if (temp == QLatin1String("ERROR"))
+        return false;
+    const QByteArray bytes = CodePage1252::joinLines(columnFileLines(column));
+    bool written = writeFileDurably(temp, bytes);
+    if (!written && !saveErrorShown) {
+        sleepWithBusyCursor(10000);
+        written = writeFileDurably(temp, bytes);
+    }
+    if (!written) {
+        QFile::remove(temp);
+        return false;
+    }
+    return safeSaveFile(fileName, temp).ok();
+}
+
+TColumn defaultColumn(int columnNumber)
+{
+    TColumn column;
+    switch (columnNumber) {
+    case 1:
+        column.category(1) = {QStringLiteral("Tutorial"), CATEGORYRED};
+        column.category(2).categoryName = QStringLiteral("Examples");
+        column.category(3).categoryName = QStringLiteral("Manual");
+        break;
+    case 2:
+        column.category(1) = {QStringLiteral("Column two"), CATEGORYGREEN};
+        break;
+    case 3:
+        column.category(1) = {QStringLiteral("Column three"), CATEGORYYELLOW};
+        break;
+    default:
+        break;
+    }
+    return column;
+}
+
+QString columnFileDescription()
+{
+    return QStringLiteral("File \"%s\" containts the names and colors of the category buttons (the buttons on the "
+                          "right side), but does not contain notes or data.\r\n\r\nThis error has been found:\r\n%s");
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the storage code needs from its surroundings, behind one object: the
+// user talk, the busy cursor, waiting, renames, starting programs and the
+// emergency exit. The program and the dialog library install their own;
+// tests install scripted ones.
+
+enum class TAnswer { Yes, No, Failed };
+
+class TUserTalk
+{
+public:
+    virtual ~TUserTalk() = default;
+    virtual void showInformation(const QString& text) = 0;
+    virtual void showError(const QString& text) = 0;
+    // The raw answer: yes, no, or Failed when the box could not be shown.
+    virtual TAnswer askQuestion(const QString& text) = 0;
+    bool askYesNo(const QString& text) { return askQuestion(text) == TAnswer::Yes; }
+};
+
+// Talks on standard error and answers every question with no; used where no
+// window exists (fvtool) and before a program installs its own.
+class TConsoleTalk : public TUserTalk
+{
+public:
+    void showInformation(const QString& text) override;
+    void showError(const QString& text) override;
+    TAnswer askQuestion(const QString& text) override;
+};
+
+class TStorageContext
+{
+public:
+    virtual ~TStorageContext() = default;
+
+    virtual TUserTalk& talk();
+    virtual void setBusyCursor(bool busy);
+    // Waits without processing window messages.
+    virtual void sleepMs(int milliseconds);
+    // Fails when the target exists.
+    virtual bool renameFile(const QString& from, const QString& to);
+    // Ends the program at once without saving anything (no message).
+    virtual void emergencyExit();
+    virtual bool startDetached(const QString& program, const QStringList& arguments);
+    // Runs a program to its end; returns its exit code, or -1 when it could not
+    // be started or did not finish in time.
+    virtual int runAndWait(const QString& program, const QStringList& arguments, int timeoutMs);
+
+private:
+    TConsoleTalk m_consoleTalk;
+};
+
+TStorageContext& storageContext();
+// Installs a context (not owned); nullptr puts the built-in one back.
+void setStorageContext(TStorageContext* context);

@@ -1,0 +1,244 @@
+#include "XMLHelperLibrary.h"
+
+#include "GeneralHelperLibrary.h"
+#include "StorageContext.h"
+
+#include <QFileInfo>
+
+#include <limits>
+
+namespace {
+
+const QString kOpening = QStringLiteral("= \"");
+const QString kClosing = QStringLiteral("\" <");
+constexpr int kValueWindow = 255;
+
+// The text between the first opening sequence and the closing sequence within
+// the window; empty when the closing sequence is not within it.
+QString valueText(const QString& line)
+{
+    const qsizetype open = line.indexOf(kOpening);
+    if (open < 0)
+        return QString();
+    const QString window = line.mid(open + kOpening.size(), kValueWindow);
+    const qsizetype close = window.indexOf(kClosing);
+    if (close < 0)
+        return QString();
+    return window.left(close);
+}
+
+// Optionally signed decimal digits, nothing else, within 32 bits.
+bool parseInteger(const QString& text, qint32& value)
+{
+    if (text.isEmpty())
+        return false;
+    qsizetype i = 0;
+    bool negative = false;
+    if (text[0] == u'+' || text[0] == u'-') {
+        negative = text[0] == u'-';
+        i = 1;
+    }
+    if (i >= text.size())
+        return false;
+    qint64 result = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        result = result * 10 + (c - u'0');
+        if (result > qint64(std::numeric_limits<qint32>::max()) + 1)
+            return false;
+    }
+    if (negative)
+        result = -result;
+    if (result < std::numeric_limits<qint32>::min() || result > std::numeric_limits<qint32>::max())
+        return false;
+    value = static_cast<qint32>(result);
+    return true;
+}
+
+}  // namespace
+
+QString getXmlValueAsString(const QString& line, const QString& defaultValue)
+{
+    if (!line.contains(kOpening))
+        return defaultValue;
+    return valueText(line);
+}
+
+qint32 getXmlValueAsInteger(const QString& line, qint32 defaultValue, qint32 minimum, qint32 maximum)
+{
+    qint32 value = 0;
+    if (!parseInteger(valueText(line), value))
+        return defaultValue;
+    if (value < minimum)
+        return minimum;
+    if (value > maximum)
+        return maximum;
+    return value;
+}
+
+bool getXmlValueAsBoolean(const QString& line, bool defaultValue)
+{
+    const QString text = valueText(line);
+    if (text == QLatin1String("TRUE"))
+        return true;
+    if (text == QLatin1String("FALSE"))
+        return false;
+    return defaultValue;
+}
+
+QString getXmlTagName(const QString& line)
+{
+    if (!line.contains(kOpening))
+        return QString();
+    const qsizetype less = line.indexOf(u'<');
+    if (less < 0)
+        return QString();
+    const QString window = line.mid(less + 1, kValueWindow);
+    const qsizetype greater = window.indexOf(u'>');
+    if (greater < 0)
+        return QString();
+    return window.left(greater);
+}
+
+int findLineIndex(const QStringList& lines, const QString& text)
+{
+    const int whole = findStructureLine(lines, text);
+    if (whole >= 0)
+        return whole;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(text, Qt::CaseSensitive))
+            return i;
+    }
+    return -1;
+}
+
+int findStructureLine(const QStringList& lines, const QString& line, int from)
+{
+    for (int i = qMax(0, from); i < lines.size(); ++i) {
+        const QString& candidate = lines[i];
+        if (candidate.size() == line.size() && candidate.compare(line, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString sanitizeXmlValue(const QString& value)
+{
+    QString clean = value;
+    clean.replace(u'\r', u' ').replace(u'\n', u' ');
+    const qsizetype close = clean.indexOf(kClosing);
+    if (close >= 0)
+        clean.truncate(close);
+    if (clean.size() > kMaxXmlValueLength)
+        clean.truncate(kMaxXmlValueLength);
+    return clean;
+}
+
+QString xmlBoolText(bool value)
+{
+    return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+}
+
+namespace {
+
+enum class TReadResult { Read, Missing, Unreadable };
+
+TReadResult readLines(const QString& fileName, QStringList& lines)
+{
+    lines.clear();
+    if (!QFileInfo::exists(fileName))
+        return TReadResult::Missing;
+    return readFileLines(fileName, lines) ? TReadResult::Read : TReadResult::Unreadable;
+}
+
+}  // namespace
+
+TInternalLoadSaveState loadXmlFile(const QString& fileName, const QString& rootTag, int retryDelayMs,
+                                   QStringList& lines)
+{
+    TReadResult read = readLines(fileName, lines);
+    if (read != TReadResult::Read) {
+        sleepWithBusyCursor(retryDelayMs);
+        read = readLines(fileName, lines);
+        if (read == TReadResult::Missing)
+            return RESULT_ERRORNOTEXISTS;
+        if (read == TReadResult::Unreadable)
+            return RESULT_ERRORLOCKED;
+    }
+    if (lines.size() < 3) {
+        sleepWithBusyCursor(retryDelayMs);
+        read = readLines(fileName, lines);
+        if (read == TReadResult::Unreadable)
+            return RESULT_ERRORLOCKED;
+        if (lines.size() < 3)
+            return RESULT_ERROREMPTY;
+    }
+    const int start = findLineIndex(lines, u'<' + rootTag + u'>');
+    const int end = findLineIndex(lines, QStringLiteral("</") + rootTag + u'>');
+    if (start < 0 || end < 0 || end <= start)
+        return RESULT_ERRORINDEX;
+    lines.erase(lines.begin(), lines.begin() + start + 1);
+    return RESULT_LOADSAVEOKAY;
+}
+
+QString damagedFileMessage(const QString& fullFileName)
+{
+    return formatText(QStringLiteral("Load Error! File damaged:\r\n%s\r\n\r\nMaybe there is a file system problem. You "
+                                     "can try to reload the file, get a backup or inspect the file with a text editor "
+                                     "to recover some of the data."),
+                      {fullFileName});
+}
+
+QString lockedFileMessage(const QString& fullFileName)
+{
+    return formatText(QStringLiteral("Load Error! File %s is in use and locked. Close the program that uses the file "
+                                     "and try again. Folivo exists now."),
+                      {fullFileName});
+}
+
+namespace {
+
+QString reasonForState(TInternalLoadSaveState state)
+{
+    switch (state) {
+    case RESULT_ERRORINDEX: return QStringLiteral("XML tag not found");
+    case RESULT_ERRORPARSE: return QStringLiteral("XML parsing error");
+    case RESULT_ERROREMPTY: return QStringLiteral("The file is empty or to short");
+    default: return QString();
+    }
+}
+
+}  // namespace
+
+bool repairDamagedFile(const QString& fullFileName, const QString& shortFileName, const QString& description,
+                       TInternalLoadSaveState state, const QString& kindWord)
+{
+    TStorageContext& context = storageContext();
+    TUserTalk& talk = context.talk();
+    talk.showError(damagedFileMessage(fullFileName));
+    talk.showInformation(formatText(description, {shortFileName, reasonForState(state)}));
+    const bool repair = talk.askYesNo(
+        formatText(QStringLiteral("Do you want to repair the file \"%s\" automatically? The file will be recreated "
+                                  "with standard values. The old file will be renamed.\r\n\r\nRepair now?"),
+                   {shortFileName}));
+    const QString folder = withTrailingSeparator(QFileInfo(fullFileName).absolutePath());
+    if (repair) {
+        const QString setAside = getTempFileName(folder, kindWord);
+        if (setAside == QLatin1String("ERROR") || !context.renameFile(fullFileName, setAside)) {
+            context.emergencyExit();
+            return false;
+        }
+        talk.showInformation(formatText(QStringLiteral("The old file has been renamed to:\r\n%s\r\nin this "
+                                                       "folder:\r\n%s\r\n\r\nYou can delete the file if the repair "
+                                                       "was successfully."),
+                                        {QFileInfo(setAside).fileName(), folder}));
+        return true;
+    }
+    if (talk.askYesNo(QStringLiteral("Do you want to open the folder with the damaged file in the file explorer?")))
+        openExplorerAtFile(fullFileName, true);
+    if (kindWord != QLatin1String("Plugins"))
+        context.emergencyExit();
+    return false;
+}

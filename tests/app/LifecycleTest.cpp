@@ -1,0 +1,436 @@
+#include "CategoryFileFormat.h"
+#include "CodePage1252.h"
+#include "FVMainSRC.h"
+#include "FileOperations.h"
+#include "FolivoApplication.h"
+#include "LoadSaveColumn.h"
+#include "TestContext.h"
+#include "workspace/FirstStart.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+class TScriptedLibrary : public TDialogLibrary
+{
+public:
+    std::optional<QString> TestCongruency(const QString& version, const QString& language) override
+    {
+        calls << version + '/' + language;
+        return answer;
+    }
+    std::optional<QString> answer = QString();
+    QStringList calls;
+};
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeAll(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// Every file below the folder with its checksum, to show that nothing changed.
+QMap<QString, QString> snapshot(const QString& folder)
+{
+    QMap<QString, QString> files;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files[QDir(folder).relativeFilePath(path)] = QFileInfo(path).isDir() ? "dir" : getFileChecksum(path);
+    }
+    return files;
+}
+
+class TThrowingObject : public QObject
+{
+public:
+    int handled = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("boom");
+        if (e->type() == QEvent::User + 1)
+            ++handled;
+        return QObject::event(e);
+    }
+};
+
+}  // namespace
+
+class LifecycleTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct TRun
+    {
+        TTestContext context;
+        TScriptedLibrary library;
+        QList<int> endings;
+        QStringList restarts;
+        int releases = 0;
+        std::unique_ptr<TForm1> form;
+
+        void start(const QString& folder, const QStringList& arguments = {})
+        {
+            TForm1::TOptions options;
+            options.dataFolder = folder;
+            options.arguments = arguments;
+            options.library = &library;
+            options.endApplication = [this](int code) { endings << code; };
+            options.startNewCopy = [this]() {
+                restarts << "started";
+                return true;
+            };
+            options.releaseSingleInstance = [this]() { ++releases; };
+            options.previousDatabaseCandidates = QStringList();
+            options.attached = [this](TForm1& created) {
+                context.onEmergencyExit = [&created]() { created.NotfallExitNixSpeichern(false); };
+            };
+            form = std::make_unique<TForm1>(options);
+        }
+        void runStartUpStages()
+        {
+            if (form->startTimer()->isActive())
+                form->tmrAnwendungsStartOnTimer();
+            if (form->secondStartTimer()->isActive())
+                form->tmrAnwendungStartOneSecondTimer();
+        }
+    };
+
+    static void putTutorial(const QString& folder)
+    {
+        QDir().mkpath(folder + "/Tutorial");
+        for (int i = 1; i <= 3; ++i) {
+            const QString name = QStringLiteral("t01-0%1-Category.nbw").arg(i);
+            QVERIFY(QFile::copy(QStringLiteral(FV_SOURCE_DIR "/Tutorial/") + name, folder + "/Tutorial/" + name));
+        }
+    }
+
+    static void startedFolder(QTemporaryDir& dir)
+    {
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+        run.form->ExitFolivo(false);
+    }
+
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    void firstStartWritesExactlyTheStartingFiles()
+    {
+        QTemporaryDir dir;
+        putTutorial(dir.path());
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+
+        QVERIFY(run.form->runState().firstStart);
+        QVERIFY(run.context.scripted.boxes().isEmpty());
+        QCOMPARE(run.library.calls, QStringList({"1.9.6/ENGLISCH"}));
+        QCOMPARE(run.form->windowTitle(), QStringLiteral("Folivo 1.9.6"));
+
+        QStringList expected{"Column1.xml", "Column2.xml", "Column3.xml", "User.xml"};
+        for (int i = 1; i <= 60; ++i)
+            expected << getCategoryFilenameFromIndex1to60(i);
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                                            QDir::Name),
+                 expected);
+
+        const QByteArray empty = readAll(dir.filePath("02-07-Category.nbw"));
+        QCOMPARE(empty, CodePage1252::joinLines(emptyCategoryFileLines(true)));
+        QCOMPARE(empty.count("\r\n"), 11);
+        QVERIFY(empty.endsWith(QByteArray(" \r\n").repeated(6)));
+        for (int i = 1; i <= 3; ++i) {
+            QCOMPARE(readAll(dir.filePath(QStringLiteral("01-0%1-Category.nbw").arg(i))),
+                     readAll(QStringLiteral(FV_SOURCE_DIR "/Tutorial/t01-0%1-Category.nbw").arg(i)));
+        }
+        QCOMPARE(readAll(dir.filePath("Column1.xml")), readAll(FV_TEST_DATA "/Column1-default.xml"));
+        QCOMPARE(readColumnFile(dir.filePath("Column2.xml")).category(1).categoryName, QStringLiteral("Column two"));
+        QCOMPARE(readColumnFile(dir.filePath("Column3.xml")).category(1).categoryColor, uint8_t(CATEGORYYELLOW));
+
+        // A later start is no first start and reads what the first one wrote.
+        run.form->ExitFolivo(false);
+        QCOMPARE(run.endings, QList<int>({0}));
+        TRun second;
+        second.start(dir.path());
+        second.runStartUpStages();
+        QVERIFY(!second.form->runState().firstStart);
+        QCOMPARE(second.form->columns().column(1).category(3).categoryName, QStringLiteral("Manual"));
+        QVERIFY(second.context.scripted.boxes().isEmpty());
+    }
+
+    void tutorialStaysWhenItsCategoryExists()
+    {
+        QTemporaryDir dir;
+        putTutorial(dir.path());
+        writeAll(dir.filePath("01-02-Category.nbw"), "mine");
+        TRun run;
+        run.start(dir.path());
+        QCOMPARE(readAll(dir.filePath("01-02-Category.nbw")), QByteArray("mine"));
+        QVERIFY(QFile::exists(dir.filePath("Tutorial/t01-02-Category.nbw")));
+        QVERIFY(!QFile::exists(dir.filePath("Tutorial/t01-01-Category.nbw")));
+        QVERIFY(QFile::exists(dir.filePath("01-03-Category.nbw")));
+    }
+
+    void folderWithoutRightsExplainsAndEnds()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("not-there");
+        TRun run;
+        run.context.scripted.queueAnswer(TAnswer::Yes);  // show the tips
+        run.start(missing);
+
+        QCOMPARE(run.endings, QList<int>({1}));
+        QVERIFY(run.form->runState().emergency);
+        const auto errors = run.context.scripted.texts(TScriptedTalk::TKind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].startsWith("Error: Folivo could not create any files!"));
+        QVERIFY(errors[0].endsWith(missing + '/'));
+        QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Question).size(), 1);
+        QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Information).size(), 5);
+        QVERIFY(!QFileInfo::exists(missing));
+        QVERIFY(!run.form->startTimer()->isActive());
+    }
+
+    void damagedColumnIsRepairedWithNumberedNames()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        QStringList lines = CodePage1252::splitLines(CodePage1252::decode(readAll(dir.filePath("Column2.xml"))));
+        lines = lines.mid(0, 3 + 14 * 4) << "</FolivoColumn>";
+        const QByteArray cut = CodePage1252::joinLines(lines);
+        writeAll(dir.filePath("Column2.xml"), cut);
+
+        TRun run;
+        run.context.scripted.queueAnswer(TAnswer::Yes);
+        run.start(dir.path());
+        QVERIFY(!run.form->runState().emergency);
+        const TColumn column = readColumnFile(dir.filePath("Column2.xml"));
+        QCOMPARE(column.category(1).categoryName, QStringLiteral("Column two"));  // read before the cut
+        QCOMPARE(column.category(2).categoryName, QStringLiteral("2"));
+        QCOMPARE(column.category(15).categoryName, QStringLiteral("15"));
+        QCOMPARE(column.category(20).categoryName, QStringLiteral("20"));
+        const QStringList setAside = QDir(dir.path()).entryList({"FolivoColumn_*.tmp"});
+        QCOMPARE(setAside.size(), 1);
+        QCOMPARE(readAll(dir.filePath(setAside[0])), cut);
+    }
+
+    void refusedRepairAndLockedFilesWriteNothing_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("end tag before start tag") << "order";
+        QTest::newRow("too short") << "short";
+        QTest::newRow("unreadable") << "locked";
+    }
+    void refusedRepairAndLockedFilesWriteNothing()
+    {
+        QFETCH(QString, damage);
+        QTemporaryDir dir;
+        startedFolder(dir);
+        const QString user = dir.filePath("User.xml");
+        if (damage == "order") {
+            writeAll(user, "<?xml?>\r\n<!-- -->\r\n</FolivoUser>\r\n<FolivoUser>\r\n");
+        } else if (damage == "short") {
+            writeAll(user, "<?xml?>\r\n");
+        } else {
+            QFile::remove(user);
+            QDir().mkdir(user);
+        }
+        const auto before = snapshot(dir.path());
+
+        TRun run;
+        run.start(dir.path());
+        QCOMPARE(run.endings, QList<int>({1}));
+        QVERIFY(run.form->runState().emergency);
+        QCOMPARE(snapshot(dir.path()), before);
+        const QString firstError = run.context.scripted.texts(TScriptedTalk::TKind::Error).value(0);
+        QVERIFY2(firstError.startsWith(damage == "locked" ? "Load Error! File " + user + " is in use and locked."
+                                                          : "Load Error! File damaged:"),
+                 qPrintable(firstError));
+    }
+
+    void exitSavesChangedSettingsButRestartDoesNot()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+        run.form->move(345, 67);
+        run.form->runState().dirty.user = true;
+        run.form->ExitFolivo(false);
+        TUser user;
+        loadUserFile(dir.filePath("User.xml"), dir.path(), user);
+        QCOMPARE(user.userFormPositionLeft, 345);
+        QCOMPARE(run.endings, QList<int>({0}));
+
+        TRun restarting;
+        restarting.start(dir.path());
+        restarting.form->move(900, 67);
+        restarting.form->runState().dirty.user = true;
+        restarting.form->runState().restart = true;
+        restarting.form->Restart();
+        QCOMPARE(restarting.restarts, QStringList({"started"}));
+        QCOMPARE(restarting.releases, 1);
+        QCOMPARE(restarting.endings, QList<int>({0}));
+        loadUserFile(dir.filePath("User.xml"), dir.path(), user);
+        QCOMPARE(user.userFormPositionLeft, 345);
+    }
+
+    void emergencyExitReportsOnceAndWritesNothing()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        TRun run;
+        run.start(dir.path());
+        run.form->runState().dirty.user = true;
+        run.form->runState().dirty.column2 = true;
+        setFileReadOnly(dir.filePath("Column2.xml"), true);  // our own lock stays on an emergency exit
+        const auto before = snapshot(dir.path());
+        run.form->NotfallExitNixSpeichern(true);
+        run.form->NotfallExitNixSpeichern(true);
+        QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Error).size(), 1);
+        QVERIFY(run.context.scripted.texts(TScriptedTalk::TKind::Error)[0].startsWith("A File Error has occured!"));
+        QVERIFY(!run.form->runState().dirty.any());
+        QCOMPARE(snapshot(dir.path()), before);
+        QVERIFY(isFileReadOnly(dir.filePath("Column2.xml")));
+        QCOMPARE(run.endings.value(0), 1);
+    }
+
+    void libraryMismatchIsShownAndStartGoesOn_data()
+    {
+        QTest::addColumn<bool>("callFails");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("failed call") << true << "Attention! The used DLL is not compatible!";
+        QTest::newRow("library answer") << false << "DLL - Wrong language!";
+    }
+    void libraryMismatchIsShownAndStartGoesOn()
+    {
+        QFETCH(bool, callFails);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        startedFolder(dir);
+        TRun run;
+        if (callFails)
+            run.library.answer.reset();
+        else
+            run.library.answer = QStringLiteral("DLL - Wrong language! \r\n\r\nExpected:  X\r\nFound:  ENGLISH");
+        run.start(dir.path());
+        run.runStartUpStages();
+        QVERIFY(run.context.scripted.texts(TScriptedTalk::TKind::Error).value(0).startsWith(shown));
+        QVERIFY(run.endings.isEmpty());
+    }
+
+    void unhandledExceptionIsReportedAndTheProgramGoesOn()
+    {
+        auto* app = static_cast<TFolivoApplication*>(QCoreApplication::instance());
+        QTemporaryDir dir;
+        startedFolder(dir);
+        TRun run;
+        run.start(dir.path());
+        app->setExceptionHandler([&run](const QString& message, const QString& className) {
+            run.form->ApplicationEventsOnException(message, className);
+        });
+        TThrowingObject object;
+        QCoreApplication::postEvent(&object, new QEvent(QEvent::User));
+        QCoreApplication::postEvent(&object, new QEvent(QEvent::Type(QEvent::User + 1)));
+        QCoreApplication::processEvents();
+        app->setExceptionHandler({});
+        QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Error),
+                 QStringList({"An unknown error occured:\r\nboom (std::runtime_error)"}));
+        QCOMPARE(object.handled, 1);
+    }
+
+    void secondStartsComeForwardOnlyWithTheSetting()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        {
+            TRun run;
+            run.start(dir.path());
+            QVERIFY(run.form->comeForward());
+            run.form->ExitFolivo(true);
+            QVERIFY(!run.form->comeForward());
+        }
+        TUser user;
+        loadUserFile(dir.filePath("User.xml"), dir.path(), user);
+        user.userStartOneInstance = false;
+        QVERIFY(saveUserFile(user, dir.filePath("User.xml"), true));
+        TRun run;
+        run.start(dir.path());
+        QCOMPARE(run.form->windowTitle(), QStringLiteral("Folivo Organizer"));
+        QVERIFY(!run.form->comeForward());
+    }
+
+    void startMinimisedOnlyWithTheFirstArgument()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        TRun minimised;
+        minimised.start(dir.path(), {"-m"});
+        minimised.form->tmrAnwendungsStartOnTimer();
+        QVERIFY(!minimised.form->isVisible());
+        minimised.form->tmrAnwendungStartOneSecondTimer();
+        QVERIFY(minimised.form->isMinimized());
+
+        TRun normal;
+        normal.start(dir.path(), {"x", "-m"});
+        normal.runStartUpStages();
+        QVERIFY(normal.form->isVisible());
+        QVERIFY(!normal.form->isMinimized());
+    }
+
+    void previousDatabases()
+    {
+        QCOMPARE(FirstStart::previousDatabaseCandidates("/srv/notes/Folivo", "/home/ann"),
+                 QStringList({"/opt/Folivo/", "/home/ann/Folivo/", "/opt/ZQ8/", "/home/ann/ZQ8/", "/srv/notes/ZQ8/"}));
+        // The folder beside a data folder in /opt is the program-files candidate already.
+        QCOMPARE(FirstStart::previousDatabaseCandidates("/opt/Folivo/", "/root").last(), QStringLiteral("/root/ZQ8/"));
+
+        QTemporaryDir dir;
+        const QString root = dir.path() + '/';
+        QDir().mkpath(root + "old/Backup");
+        QDir().mkpath(root + "older/Backup");
+        QDir().mkpath(root + "data");
+        writeAll(root + "old/01-01-Category.nbw", "x");
+        writeAll(root + "old/Backup/01-01-Category.nbw", "x");
+        writeAll(root + "older/Backup/01 Site.ZQ8", "x");
+        writeAll(root + "data/01-01-Category.nbw", "x");
+        const QStringList notices = FirstStart::previousDatabaseNotices(
+            root + "data/", {root + "missing/", root + "old/", root + "older/", root + "DATA/", root + "data/"});
+        QCOMPARE(notices.size(), 2);
+        QVERIFY(notices[0].contains("installation in " + root + "old/\r\n"));
+        QVERIFY(notices[1].contains(root + "older/Backup/"));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    TFolivoApplication app(argc, argv);
+    LifecycleTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "LifecycleTest.moc"

@@ -1,0 +1,199 @@
+// Whole-program runs: the real fv and System/libfv.so copied into a fresh
+// program folder, started as separate processes without a display.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kStartTimeoutMs = 30000;
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+}  // namespace
+
+class ProgramTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_shared;  // logs, sockets and home of the runs; writable by everybody
+
+    QString makeProgramFolder(const QString& name)
+    {
+        const QString folder = m_root.filePath(name);
+        QDir().mkpath(folder + "/System");
+        QDir().mkpath(folder + "/Tutorial");
+        copyFile(FV_DIST_DIR "/fv", folder + "/fv");
+        copyFile(FV_DIST_DIR "/fvtool", folder + "/fvtool");
+        copyFile(FV_DIST_DIR "/System/libfv.so", folder + "/System/libfv.so");
+        for (int i = 1; i <= 3; ++i) {
+            const QString file = QStringLiteral("t01-0%1-Category.nbw").arg(i);
+            copyFile(QStringLiteral(FV_SOURCE_DIR "/Tutorial/") + file, folder + "/Tutorial/" + file);
+        }
+        return folder;
+    }
+
+    QProcessEnvironment environment(const QString& log) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("FV_SCRIPTED_TALK", log);
+        env.insert("TMPDIR", m_shared);
+        env.insert("HOME", m_shared);
+        env.remove("XDG_RUNTIME_DIR");
+        return env;
+    }
+
+    void startProgram(QProcess& process, const QString& folder, const QString& log)
+    {
+        process.setProcessEnvironment(environment(log));
+        process.setWorkingDirectory(m_shared);
+        process.start(folder + "/fv", {});
+        QVERIFY(process.waitForStarted());
+    }
+
+    static bool logHas(const QString& log, const QByteArray& line) { return readAll(log).contains(line); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        QFile::setPermissions(m_root.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                 QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                 QFile::ExeOther);
+        m_shared = m_root.filePath("shared");
+        QDir().mkpath(m_shared);
+        QFile::setPermissions(m_shared, QFileDevice::Permissions(0x7777));
+        QVERIFY(QFile::exists(FV_DIST_DIR "/fv"));
+    }
+
+    void firstStartOfTheProgram()
+    {
+        const QString folder = makeProgramFolder("first");
+        const QString log = m_shared + "/first.log";
+        QProcess fv;
+        startProgram(fv, folder, log);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(log, "event: started"), kStartTimeoutMs);
+        fv.kill();
+        fv.waitForFinished();
+
+        // Nothing but the start event: the library answered that it belongs to this build.
+        QCOMPARE(readAll(log), QByteArray("event: started\n"));
+        const QStringList files = QDir(folder).entryList(QDir::Files);
+        QCOMPARE(files.filter("-Category.nbw").size(), 60);
+        for (const char* name : {"Column1.xml", "Column2.xml", "Column3.xml", "User.xml"})
+            QVERIFY2(files.contains(name), name);
+        QVERIFY(!QFileInfo::exists(folder + "/Tutorial"));
+        QCOMPARE(readAll(folder + "/01-01-Category.nbw"), readAll(FV_SOURCE_DIR "/Tutorial/t01-01-Category.nbw"));
+    }
+
+    void folderWithoutWriteRightsEndsWithoutTrace()
+    {
+        const QString folder = makeProgramFolder("readonly");
+        QFile::remove(folder + "/fvtool");
+        const QString log = m_shared + "/readonly.log";
+        QProcess fv;
+        fv.setProcessEnvironment(environment(log));
+        fv.setWorkingDirectory(m_shared);
+        if (::geteuid() == 0) {
+            // Root ignores permission bits: run as an unprivileged user on a folder it may not write.
+            const QString setpriv = QStandardPaths::findExecutable("setpriv");
+            if (setpriv.isEmpty())
+                QSKIP("setpriv is needed to run as an unprivileged user");
+            fv.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", folder + "/fv"});
+        } else {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+            fv.start(folder + "/fv", {});
+        }
+        const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY(fv.waitForFinished(kStartTimeoutMs));
+        QCOMPARE(fv.exitCode(), 1);
+        const QByteArray talk = readAll(log);
+        QVERIFY2(talk.startsWith("error: Error: Folivo could not create any files!"), talk.constData());
+        QVERIFY(talk.contains("question: Folivo needs full User Rights"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void secondStartHandsOverOrRunsBesideByTheSetting()
+    {
+        const QString folder = makeProgramFolder("shared-folder");
+        const QString firstLog = m_shared + "/a.log";
+        const QString secondLog = m_shared + "/b.log";
+        QProcess first;
+        startProgram(first, folder, firstLog);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(firstLog, "event: started"), kStartTimeoutMs);
+
+        QProcess second;
+        startProgram(second, folder, secondLog);
+        QVERIFY(second.waitForFinished(kStartTimeoutMs));
+        QCOMPARE(second.exitCode(), 0);
+        QVERIFY(logHas(secondLog, "event: handed-over"));
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(firstLog, "event: came-forward"), kStartTimeoutMs);
+        first.kill();
+        first.waitForFinished();
+
+        // With the setting off the window title no longer invites a hand-over: both run.
+        QByteArray user = readAll(folder + "/User.xml");
+        QVERIFY(user.contains("<userStartOneInstance> = \"TRUE\""));
+        user.replace("<userStartOneInstance> = \"TRUE\"", "<userStartOneInstance> = \"FALSE\"");
+        QFile out(folder + "/User.xml");
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(user);
+        out.close();
+        QFile::remove(firstLog);
+        QFile::remove(secondLog);
+
+        startProgram(first, folder, firstLog);  // takes over the socket the killed run left behind
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(firstLog, "event: started"), kStartTimeoutMs);
+        startProgram(second, folder, secondLog);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(secondLog, "event: started"), kStartTimeoutMs);
+        QCOMPARE(first.state(), QProcess::Running);
+        QCOMPARE(second.state(), QProcess::Running);
+        QVERIFY(!logHas(firstLog, "came-forward"));
+        first.kill();
+        second.kill();
+        first.waitForFinished();
+        second.waitForFinished();
+    }
+
+    void fvtoolReportsStatesAndChecksums()
+    {
+        const QString folder = makeProgramFolder("tool");
+        QProcess tool;
+        tool.start(folder + "/fvtool", {"md5", folder + "/Tutorial/t01-01-Category.nbw"});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(tool.readAllStandardOutput().trimmed().size(), 32);
+
+        QFile bad(folder + "/Column1.xml");
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("<?xml?>\r\n<!-- -->\r\n<FolivoColumn>\r\n");
+        bad.close();
+        tool.start(folder + "/fvtool", {"load", folder + "/Column1.xml", "FolivoColumn"});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(tool.readAllStandardOutput().startsWith("RESULT_ERRORINDEX"));
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramTest)
+#include "ProgramTest.moc"

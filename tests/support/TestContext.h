@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ScriptedTalk.h"
+#include "StorageContext.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+// A storage context for tests: scripted user, recorded waits and programs,
+// renames that can be made to fail, and an emergency exit that is only noted.
+class TTestContext : public TStorageContext
+{
+public:
+    TTestContext() { setStorageContext(this); }
+    ~TTestContext() override { setStorageContext(nullptr); }
+
+    TUserTalk& talk() override { return scripted; }
+    void setBusyCursor(bool busy) override { busyChanges.append(busy); }
+    void sleepMs(int milliseconds) override { sleeps.append(milliseconds); }
+    bool renameFile(const QString& from, const QString& to) override
+    {
+        ++renameCalls;
+        if (failRename && failRename(renameCalls, from, to))
+            return false;
+        return TStorageContext::renameFile(from, to);
+    }
+    void emergencyExit() override
+    {
+        ++emergencyExits;
+        if (onEmergencyExit)
+            onEmergencyExit();
+    }
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        started.append({program, arguments});
+        return true;
+    }
+    int runAndWait(const QString& program, const QStringList& arguments, int) override
+    {
+        started.append({program, arguments});
+        return runExitCode;
+    }
+
+    TScriptedTalk scripted;
+    QList<bool> busyChanges;
+    QList<int> sleeps;
+    int renameCalls = 0;
+    std::function<bool(int call, const QString& from, const QString& to)> failRename;
+    int emergencyExits = 0;
+    std::function<void()> onEmergencyExit;
+    QList<QPair<QString, QStringList>> started;
+    int runExitCode = 1;
+};
