@@ -36,7 +36,7 @@ fuzz:
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFV_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build build-fuzz -j$(JOBS) --target fv_fuzz_xml
 	@mkdir -p build-fuzz/corpus-xml
-	build-fuzz/tests/fuzz/fv_fuzz_xml -max_total_time=$(FUZZ_TIME) -max_len=65536 build-fuzz/corpus-xml tests/data
+	build-fuzz/tests/fuzz/fv_fuzz_xml -max_total_time=$(FUZZ_TIME) -max_len=65536 build-fuzz/corpus-xml tests/data Tutorial
 
 clean:
 	rm -rf $(BUILD) build-fuzz

@@ -34,6 +34,7 @@ TForm1::TForm1(TOptions options)
     : m_options(std::move(options)),
       m_dataFolder(withTrailingSeparator(QDir(m_options.dataFolder).absolutePath())),
       m_columns(m_dataFolder, m_state),
+      m_plugins(m_dataFolder, m_state),
       m_scratch(m_dataFolder, [](const QString& routine) { AppMessages::reportUnexpectedFailure(routine); })
 {
     if (m_options.attached)
@@ -83,6 +84,8 @@ void TForm1::FormCreate()
     m_columns.loadColumn3();
     if (m_state.emergency)
         return;
+    m_columns.setSelection(m_user.userSelectedColumn,
+                           m_user.column(m_user.userSelectedColumn).columnLastSelectedCategory);
     tmrAnwendungsStart->start();
 }
 

@@ -4,6 +4,7 @@
 #include "LoadSaveUser.h"
 #include "RunState.h"
 #include "ScratchFiles.h"
+#include "shell/PluginSettings.h"
 #include "workspace/Columns.h"
 
 #include <QMainWindow>
@@ -78,6 +79,7 @@ public:
     TRunState& runState() { return m_state; }
     TUser& user() { return m_user; }
     TColumns& columns() { return m_columns; }
+    TPluginSettings& plugins() { return m_plugins; }
     TScratchFiles& scratchFiles() { return m_scratch; }
     bool hasEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
@@ -101,6 +103,7 @@ private:
     TRunState m_state;
     TUser m_user;
     TColumns m_columns;
+    TPluginSettings m_plugins;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;

@@ -2,10 +2,16 @@
 // database without a display. It never changes a data file unless asked to.
 
 #include "FileOperations.h"
+#include "GeneralHelperLibrary.h"
+#include "LoadSaveBackup.h"
+#include "LoadSaveColumn.h"
+#include "LoadSavePlugins.h"
+#include "LoadSaveUser.h"
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QStringList>
 
 #include <cstdio>
@@ -21,6 +27,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: fvtool COMMAND ...\n"
+                 "  verify FOLDER       load every data and settings file of a database folder and print its\n"
+                 "                      load state; exits 1 when a file is damaged or unreadable\n"
                  "  md5 FILE            MD5 checksum of a file (upper-case hex)\n"
                  "  load FILE ROOTTAG   load state of a data file with the given root element\n"
                  "  writetest FOLDER    whether Folivo can keep its data in FOLDER (code 0 to 5)\n");
@@ -33,6 +41,51 @@ public:
     void sleepMs(int) override {}  // a script wants the state now, not after a retry wait
 };
 
+// Loads every file of a database folder with the program's own readers.
+int verifyFolder(const QString& folderArgument)
+{
+    if (!QFileInfo(folderArgument).isDir()) {
+        std::fprintf(stderr, "not a folder: %s\n", qPrintable(folderArgument));
+        return 2;
+    }
+    const QString folder = withTrailingSeparator(QFileInfo(folderArgument).absoluteFilePath());
+    bool damaged = false;
+    auto report = [&damaged](TInternalLoadSaveState state, const QString& file) {
+        print(QStringLiteral("%1 %2").arg(loadStateName(state), file));
+        if (state != RESULT_LOADSAVEOKAY && state != RESULT_ERRORNOTEXISTS)
+            damaged = true;
+    };
+
+    TUser user;
+    loadUserFile(folder + QStringLiteral("User.xml"), folder, user);
+    report(user.userInternalLoadSaveState, QStringLiteral("User.xml"));
+    TPluginList plugins;
+    loadPluginFile(folder + QStringLiteral("Plugins.xml"), plugins);
+    report(plugins.pluginsInternalLoadSaveState, QStringLiteral("Plugins.xml"));
+    TBackupInfo backup;
+    setBackupDefaults(folder, backup);
+    loadBackupFile(folder + QStringLiteral("Backup.xml"), backup);
+    report(backup.backupInternalLoadSaveState, QStringLiteral("Backup.xml"));
+    for (int column = 1; column <= kColumnCount; ++column) {
+        const QString name = QStringLiteral("Column%1.xml").arg(column);
+        report(readColumnFile(folder + name).columnInternalLoadSaveState, name);
+    }
+    const QList<QPair<QString, QString>> others{{QStringLiteral("Calendar.xml"), QStringLiteral("FolivoCalendar")},
+                                                {QStringLiteral("ReminderConfig.xml"),
+                                                 QStringLiteral("FolivoReminderConfiguration")},
+                                                {QStringLiteral("ReminderData.xml"), QStringLiteral("ReminderDataRows")}};
+    for (const auto& other : others) {
+        QStringList lines;
+        report(loadXmlFile(folder + other.first, other.second, 0, lines), other.first);
+    }
+    for (int index = 1; index <= kCategoryCount; ++index) {
+        const QString name = getCategoryFilenameFromIndex1to60(index);
+        QStringList lines;
+        report(loadXmlFile(folder + name, QStringLiteral("FolivoCategory"), 0, lines), name);
+    }
+    return damaged ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -43,6 +96,8 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments().mid(1);
     const QString command = args.value(0);
 
+    if (command == QLatin1String("verify") && args.size() == 2)
+        return verifyFolder(args[1]);
     if (command == QLatin1String("md5") && args.size() == 2) {
         const QString sum = getFileChecksum(args[1]);
         if (sum.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "workspace/Columns.h"
 
 #include "AppMessages.h"
+#include "FolivoSettings.h"
 #include "GeneralHelperLibrary.h"
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
@@ -114,4 +115,67 @@ void TColumns::writeMissingDefaultColumns()
         m_state.dirty.column(number) = true;
         saveColumn(number);
     }
+}
+
+void TColumns::setSelection(int column, int category)
+{
+    m_selectedColumn = column;
+    m_selectedCategory = category;
+}
+
+int TColumns::getActualCategoryIndex1to60() const
+{
+    return categoryIndex1to60(m_selectedColumn, m_selectedCategory);
+}
+
+QString TColumns::getCategoryFilename() const
+{
+    return getCategoryFilenameFromIndex1to60(getActualCategoryIndex1to60());
+}
+
+QString TColumns::getCategoryFileAndPath() const
+{
+    return m_dataFolder + getCategoryFilename();
+}
+
+QString TColumns::getCategoryFilenameFromIndex1to60(int index) const
+{
+    const QString name = ::getCategoryFilenameFromIndex1to60(index);
+    if (name == notAvailableFileName())
+        AppMessages::showError(QStringLiteral("Exception in getCategoryFilenameFromIndex1to60!"));
+    return name;
+}
+
+QString TColumns::getCategoryAbove() const
+{
+    return getCategoryFilenameFromIndex1to60(getActualCategoryIndex1to60() - 1);
+}
+
+QString TColumns::getCategoryBelow() const
+{
+    return getCategoryFilenameFromIndex1to60(getActualCategoryIndex1to60() + 1);
+}
+
+QString TColumns::getCategoryName()
+{
+    if (m_selectedColumn < 1 || m_selectedColumn > kColumnCount || m_selectedCategory < 1 ||
+        m_selectedCategory > kCategoriesPerColumn) {
+        AppMessages::showError(QStringLiteral("Error in getCategoryName! Folivo Category Name not found! Please "
+                                              "report us this bug: ") +
+                               FolivoSettings::supportEmail());
+        return QString();
+    }
+    return column(m_selectedColumn).category(m_selectedCategory).categoryName;
+}
+
+QString TColumns::getCategoryColorAsString()
+{
+    if (m_selectedColumn < 1 || m_selectedColumn > kColumnCount || m_selectedCategory < 1 ||
+        m_selectedCategory > kCategoriesPerColumn) {
+        AppMessages::showError(QStringLiteral("Error in getCategoryColorAsString! Folivo Category Color not found! "
+                                              "Please report us this bug: ") +
+                               FolivoSettings::supportEmail());
+        return categoryColorWord(CATEGORYNORMAL);
+    }
+    return categoryColorWord(column(m_selectedColumn).category(m_selectedCategory).categoryColor);
 }

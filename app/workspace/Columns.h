@@ -33,9 +33,25 @@ public:
 
     QString columnFileName(int number) const;
 
+    // The selected category, which the addressing below reads.
+    void setSelection(int column, int category);
+    int selectedColumn() const { return m_selectedColumn; }
+    int selectedCategory() const { return m_selectedCategory; }
+    QString getCategoryFileAndPath() const;
+    QString getCategoryFilename() const;
+    int getActualCategoryIndex1to60() const;
+    // These show an error box when the address does not exist.
+    QString getCategoryFilenameFromIndex1to60(int index) const;
+    QString getCategoryAbove() const;
+    QString getCategoryBelow() const;
+    QString getCategoryName();
+    QString getCategoryColorAsString();
+
 private:
     QString m_dataFolder;
     TRunState& m_state;
     std::array<TColumn, 3> m_columns;
     std::array<double, 3> m_timestamps{-1, -1, -1};
+    int m_selectedColumn = 1;
+    int m_selectedCategory = 1;
 };

@@ -103,6 +103,25 @@ private Q_SLOTS:
             QVERIFY2(files.contains(name), name);
         QVERIFY(!QFileInfo::exists(folder + "/Tutorial"));
         QCOMPARE(readAll(folder + "/01-01-Category.nbw"), readAll(FV_SOURCE_DIR "/Tutorial/t01-01-Category.nbw"));
+
+        // fvtool checks the same folder with the program's readers, without writing.
+        QProcess tool;
+        tool.start(folder + "/fvtool", {"verify", folder});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        const QList<QByteArray> lines = tool.readAllStandardOutput().trimmed().split('\n');
+        QCOMPARE(lines.size(), 69);
+        QVERIFY(lines.contains("RESULT_LOADSAVEOKAY Column2.xml"));
+        QVERIFY(lines.contains("RESULT_ERRORNOTEXISTS Plugins.xml"));
+
+        QFile column(folder + "/Column2.xml");
+        QVERIFY(column.resize(column.size() / 2));
+        const QStringList before = QDir(folder).entryList(QDir::Files);
+        tool.start(folder + "/fvtool", {"verify", folder});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(tool.readAllStandardOutput().contains("RESULT_ERRORINDEX Column2.xml\n"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     }
 
     void folderWithoutWriteRightsEndsWithoutTrace()

@@ -2,7 +2,9 @@
 // loader of the data files, and the user and column loaders built on them.
 
 #include "CodePage1252.h"
+#include "LoadSaveBackup.h"
 #include "LoadSaveColumn.h"
+#include "LoadSavePlugins.h"
 #include "LoadSaveUser.h"
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
@@ -52,5 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TUser user;
     loadUserFile(file, folder.path(), user);
     (void)readColumnFile(file);
+    TPluginList plugins;
+    loadPluginFile(file, plugins);
+    TBackupInfo backup;
+    loadBackupFile(file, backup);
     return 0;
 }

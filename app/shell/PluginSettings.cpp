@@ -1,0 +1,59 @@
+#include "shell/PluginSettings.h"
+
+#include "AppMessages.h"
+#include "GeneralHelperLibrary.h"
+#include "StorageContext.h"
+#include "XMLHelperLibrary.h"
+
+TPluginSettings::TPluginSettings(const QString& dataFolder, TRunState& state)
+    : m_dataFolder(withTrailingSeparator(dataFolder)), m_state(state)
+{
+}
+
+QString TPluginSettings::fileName() const
+{
+    return m_dataFolder + QStringLiteral("Plugins.xml");
+}
+
+void TPluginSettings::loadPlugins()
+{
+    loadPluginFile(fileName(), m_list);
+    switch (m_list.pluginsInternalLoadSaveState) {
+    case RESULT_LOADSAVEOKAY:
+        return;
+    case RESULT_ERRORLOCKED:
+        AppMessages::showLoadErrorFileLocked(fileName());
+        storageContext().emergencyExit();
+        return;
+    case RESULT_ERRORNOTEXISTS:
+        break;
+    case RESULT_ERRORINDEX:
+    case RESULT_ERRORPARSE:
+    case RESULT_ERROREMPTY:
+        if (!repairDamagedFile(fileName(), QStringLiteral("Plugins.xml"), pluginFileDescription(),
+                               m_list.pluginsInternalLoadSaveState, QStringLiteral("Plugins"))) {
+            m_fileDamaged = true;
+            return;
+        }
+        clearPluginList(m_list);
+        break;
+    }
+    m_state.dirty.plugins = true;
+    savePlugins();
+}
+
+void TPluginSettings::savePlugins()
+{
+    if (!m_state.dirty.plugins || m_fileDamaged)
+        return;
+    bool saved = false;
+    try {
+        saved = savePluginFile(m_list, fileName(), m_state.SaveErrorShown);
+    } catch (...) {
+        m_state.exitNoSaveEnabled = true;
+    }
+    if (saved)
+        m_state.dirty.plugins = false;
+    else
+        AppMessages::showSaveErrorFileLocked(fileName());
+}
