@@ -10,7 +10,11 @@
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
 
-#include <QCoreApplication>
+#include "Rtf.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextDocument>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -29,6 +33,8 @@ int usage()
                  "usage: fvtool COMMAND ...\n"
                  "  verify FOLDER       load every data and settings file of a database folder and print its\n"
                  "                      load state; exits 1 when a file is damaged or unreadable\n"
+                 "  rtf2text FILE       plain text of an RTF file, one paragraph a line\n"
+                 "  rtf2html FILE       an RTF file as HTML\n"
                  "  md5 FILE            MD5 checksum of a file (upper-case hex)\n"
                  "  load FILE ROOTTAG   load state of a data file with the given root element\n"
                  "  writetest FOLDER    whether Folivo can keep its data in FOLDER (code 0 to 5)\n");
@@ -88,14 +94,38 @@ int verifyFolder(const QString& folderArgument)
 
 }  // namespace
 
+int convertRtf(const QString& fileName, bool html)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(fileName));
+        return 1;
+    }
+    const QByteArray rtf = file.readAll();
+    if (html) {
+        QTextDocument document;
+        Rtf::readRtf(rtf, document);
+        std::fputs(document.toHtml().toUtf8().constData(), stdout);
+    } else {
+        std::fputs(Rtf::rtfToPlainText(rtf).toUtf8().constData(), stdout);
+        std::fputs("\n", stdout);
+    }
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reading rich text needs fonts and images, hence a GUI application, but never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     TQuietContext context;
     setStorageContext(&context);
-    const QStringList args = QCoreApplication::arguments().mid(1);
+    const QStringList args = QGuiApplication::arguments().mid(1);
     const QString command = args.value(0);
 
+    if ((command == QLatin1String("rtf2text") || command == QLatin1String("rtf2html")) && args.size() == 2)
+        return convertRtf(args[1], command == QLatin1String("rtf2html"));
     if (command == QLatin1String("verify") && args.size() == 2)
         return verifyFolder(args[1]);
     if (command == QLatin1String("md5") && args.size() == 2) {

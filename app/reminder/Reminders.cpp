@@ -1,0 +1,190 @@
+#include "reminder/Reminders.h"
+
+#include "AppMessages.h"
+#include "GeneralHelperLibrary.h"
+#include "StorageContext.h"
+#include "XMLHelperLibrary.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+const QString kReminderDataFile = QStringLiteral("ReminderData.xml");
+
+auto dateKey(const TReminderDataRecord& record)
+{
+    return std::make_tuple(record.reminderYear, record.reminderMonth, record.reminderDay, record.reminderHour,
+                           record.reminderMinute);
+}
+
+}  // namespace
+
+TReminders::TReminders(const QString& dataFolder, TRunState& state, TClock clock)
+    : m_dataFolder(withTrailingSeparator(dataFolder)), m_state(state), m_clock(std::move(clock))
+{
+    if (!m_clock)
+        m_clock = [] { return QDateTime::currentDateTime(); };
+}
+
+QString TReminders::reminderDataFileName() const
+{
+    return m_dataFolder + kReminderDataFile;
+}
+
+int TReminders::loadRetryDelayMs() const
+{
+    // On the very first start no other instance can be replacing the file.
+    return m_state.firstStart ? 1 : 10000;
+}
+
+void TReminders::loadReminder()
+{
+    call(m_hooks.loadReminderConfig);
+    loadReminderData();
+    if (m_state.emergency)
+        return;
+    call(m_hooks.refreshReminder);
+    call(m_hooks.RefreshPreviewDate);
+    call(m_hooks.clearReminderSelection);
+}
+
+void TReminders::loadReminderData()
+{
+    try {
+        const QString file = reminderDataFileName();
+        const TInternalLoadSaveState state = readReminderDataFile(file, loadRetryDelayMs(), m_records);
+        m_fileStamp = getFileTimestamp(file);
+        switch (state) {
+        case RESULT_LOADSAVEOKAY:
+            break;
+        case RESULT_ERRORLOCKED:
+            AppMessages::showLoadErrorFileLocked(file);
+            storageContext().emergencyExit();
+            return;
+        case RESULT_ERRORNOTEXISTS:
+            createDefaultReminderData();
+            break;
+        case RESULT_ERRORINDEX:
+        case RESULT_ERRORPARSE:
+        case RESULT_ERROREMPTY:
+            if (!repairDamagedFile(file, kReminderDataFile, reminderDataFileDescription(), state,
+                                   QStringLiteral("ReminderData")))
+                return;
+            m_fileStamp = getFileTimestamp(file);
+            createDefaultReminderData();
+            break;
+        }
+        m_state.dirty.reminderData = false;
+        findNextReminderEvent();
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("loadReminderData"));
+    }
+}
+
+void TReminders::createDefaultReminderData()
+{
+    m_records = ::createDefaultReminderData(m_clock());
+    call(m_hooks.refreshReminder);
+    call(m_hooks.spreadColumnsEvenly);
+    m_state.dirty.reminderData = true;
+    saveReminder();
+}
+
+void TReminders::saveReminderData()
+{
+    if (!m_state.dirty.reminderData)
+        return;
+    const QString file = reminderDataFileName();
+    bool saved = false;
+    try {
+        saved = saveReminderDataFile(m_records, file, m_state.SaveErrorShown);
+    } catch (...) {
+        saved = false;
+    }
+    m_fileStamp = getFileTimestamp(file);
+    if (saved) {
+        m_state.SaveErrorShown = false;
+    } else {
+        m_state.exitNoSaveEnabled = true;
+        // Asked once per run of failures; the list stays in memory either way.
+        if (!m_state.SaveErrorShown) {
+            if (AppMessages::askYesNo(AppMessages::saveRetryQuestion(file)))
+                saveReminderData();
+            m_state.SaveErrorShown = true;
+        }
+    }
+    m_state.dirty.reminderData = false;
+}
+
+void TReminders::saveReminder()
+{
+    call(m_hooks.saveReminderConfig);
+    if (!testForReminderChange())
+        saveReminderData();
+}
+
+bool TReminders::testForReminderChange()
+{
+    if (getFileTimestamp(reminderDataFileName()) == m_fileStamp)
+        return false;
+    loadReminder();
+    return true;
+}
+
+int TReminders::selectReminderRow(int row)
+{
+    if (m_hooks.selectReminderRow)
+        return m_hooks.selectReminderRow(row);
+    return row >= 1 && row <= int(m_records.size()) ? row : 0;
+}
+
+void TReminders::DeleteReminderDate(int index)
+{
+    try {
+        m_editedRow = -1;
+        if (index >= 0 && index < int(m_records.size())) {
+            m_records.erase(m_records.begin() + index);
+            m_state.dirty.reminderData = true;
+            saveReminder();
+            call(m_hooks.RefreshPreviewDate);
+        }
+        call(m_hooks.refreshReminder);
+        call(m_hooks.spreadColumnsEvenly);
+        call(m_hooks.clearReminderSelection);
+        findNextReminderEvent();
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("DeleteReminderDate"));
+    }
+}
+
+void TReminders::insertDialogDateInReminder()
+{
+    try {
+        if (m_editedRow >= 0) {
+            const int current = selectReminderRow(m_editedRow);
+            if (current > 0)
+                DeleteReminderDate(current - 1);
+        }
+        // Before its equals: of two appointments at one minute the newer one is listed first.
+        const auto key = dateKey(m_dialogRecord);
+        const auto place = std::find_if(m_records.begin(), m_records.end(),
+                                        [&key](const TReminderDataRecord& record) { return !(dateKey(record) < key); });
+        const int index = int(place - m_records.begin());
+        m_records.insert(place, m_dialogRecord);
+        m_state.dirty.reminderData = true;
+        call(m_hooks.refreshReminder);
+        if (m_hooks.showInsertedReminderRow)
+            m_hooks.showInsertedReminderRow(index + 1);
+        findNextReminderEvent();
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("insertDialogDateInReminder"));
+    }
+}
+
+void TReminders::findNextReminderEvent()
+{
+    m_nextEvent = ::findNextReminderEvent(m_records, momentFromDateTime(m_clock()));
+    if (m_nextEvent)
+        call(m_hooks.startReminderTimer);
+}

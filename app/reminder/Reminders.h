@@ -1,0 +1,89 @@
+#pragma once
+
+#include "LoadSaveReminder.h"
+#include "RunState.h"
+#include "reminder/Occurrences.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// What the appointment list needs of the parts that have a window: the
+// reminder settings, the list grid, the preview strip and the reminder timer.
+// A hook left empty does nothing.
+struct TReminderHooks
+{
+    std::function<void()> loadReminderConfig;
+    std::function<void()> saveReminderConfig;
+    std::function<void()> refreshReminder;
+    std::function<void()> RefreshPreviewDate;
+    std::function<void()> clearReminderSelection;
+    std::function<void()> spreadColumnsEvenly;
+    // Selects a grid row (1-based, 0 is the header) and answers the grid's
+    // current row afterwards. Empty: the row itself when it shows a record, else 0.
+    std::function<int(int row)> selectReminderRow;
+    // Selects the inserted row, focuses the grid and enables deleting when the
+    // reminder panel and the main window are visible.
+    std::function<void(int row)> showInsertedReminderRow;
+    std::function<void()> startReminderTimer;
+};
+
+// The appointment list of the main program with its file, ReminderData.xml.
+// The file is the only thing instances share: a changed file time means
+// another instance wrote it, and its content wins over a change not yet saved.
+class TReminders
+{
+public:
+    using TClock = std::function<QDateTime()>;
+
+    // clock gives "now"; the system clock when empty.
+    TReminders(const QString& dataFolder, TRunState& state, TClock clock = {});
+
+    void setHooks(TReminderHooks hooks) { m_hooks = std::move(hooks); }
+
+    ReminderRecords& records() { return m_records; }
+    const ReminderRecords& records() const { return m_records; }
+    // Carries an edited or advanced record to insertDialogDateInReminder.
+    TReminderDataRecord& DialogReminderRecord() { return m_dialogRecord; }
+    // Grid row of the record being edited; -1 while a new one is inserted.
+    int EditedReminderRow() const { return m_editedRow; }
+    void setEditedReminderRow(int row) { m_editedRow = row; }
+    // File time as last seen by this instance; -1 when the file was missing.
+    double ReminderFileStamp() const { return m_fileStamp; }
+    const std::optional<TNextEvent>& nextEvent() const { return m_nextEvent; }
+    QString reminderDataFileName() const;
+
+    void loadReminder();
+    void loadReminderData();
+    void createDefaultReminderData();
+    void saveReminderData();
+    void saveReminder();
+    // True when another instance changed the file; the list has then been
+    // reloaded and this instance's unsaved change is gone.
+    bool testForReminderChange();
+    // index is 0-based into the records.
+    void DeleteReminderDate(int index);
+    void insertDialogDateInReminder();
+    void findNextReminderEvent();
+
+private:
+    int loadRetryDelayMs() const;
+    int selectReminderRow(int row);
+    static void call(const std::function<void()>& hook)
+    {
+        if (hook)
+            hook();
+    }
+
+    QString m_dataFolder;
+    TRunState& m_state;
+    TClock m_clock;
+    TReminderHooks m_hooks;
+    ReminderRecords m_records;
+    TReminderDataRecord m_dialogRecord;
+    int m_editedRow = -1;
+    double m_fileStamp = -1;
+    std::optional<TNextEvent> m_nextEvent;
+};

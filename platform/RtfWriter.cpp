@@ -1,0 +1,399 @@
+#include "Rtf.h"
+
+#include "CodePage1252.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QUrl>
+
+#include <cmath>
+#include <vector>
+
+namespace Rtf {
+namespace {
+
+struct TRunState
+{
+    int font = -1;
+    int halfPoints = -1;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int verticalAlign = 0;
+    int foreground = 0;
+    int background = 0;
+};
+
+QString familyOf(const QTextCharFormat& format, const QString& fallback)
+{
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty() && !families.first().isEmpty())
+        return families.first();
+    return fallback;
+}
+
+int halfPointsOf(const QTextCharFormat& format, const QFont& fallback)
+{
+    double points = format.fontPointSize();
+    if (points <= 0)
+        points = fallback.pointSizeF() > 0 ? fallback.pointSizeF() : 12.0;
+    return qBound(2, int(std::lround(points * 2)), 3276);
+}
+
+class TWriter
+{
+public:
+    explicit TWriter(const QTextDocument& document) : m_doc(document) {}
+
+    QByteArray write();
+
+private:
+    void collectTables();
+    int fontIndex(const QString& family);
+    int colorIndex(const QColor& color);
+    void writeHeader();
+    void writeBlock(const QTextBlock& block);
+    void writeListMarker(const QTextBlock& block, QTextList* list);
+    void writeRunFormat(const QTextCharFormat& format);
+    void writeText(const QString& text);
+    void writeImage(const QTextImageFormat& format);
+    void openField(const QString& href);
+    void closeField();
+    void word(const char* text) { m_out += text; m_needSpace = true; }
+    void word(const char* text, int value)
+    {
+        m_out += text;
+        m_out += QByteArray::number(value);
+        m_needSpace = true;
+    }
+    void lineBreak() { m_out += "\r\n"; m_needSpace = false; }
+
+    const QTextDocument& m_doc;
+    QByteArray m_out;
+    bool m_needSpace = false;
+    QStringList m_fonts;
+    std::vector<QColor> m_colors;  // table entries from 1
+    int m_symbolFont = -1;
+    TRunState m_state;
+    TRunState m_stateBeforeField;
+    QString m_fieldHref;
+};
+
+int TWriter::fontIndex(const QString& family)
+{
+    const int at = int(m_fonts.indexOf(family));
+    if (at >= 0)
+        return at;
+    m_fonts.append(family);
+    return int(m_fonts.size()) - 1;
+}
+
+int TWriter::colorIndex(const QColor& color)
+{
+    const QRgb rgb = color.rgb();
+    for (size_t i = 0; i < m_colors.size(); ++i) {
+        if (m_colors[i].rgb() == rgb)
+            return int(i) + 1;
+    }
+    m_colors.push_back(QColor(rgb));
+    return int(m_colors.size());
+}
+
+void TWriter::collectTables()
+{
+    const QString fallback = m_doc.defaultFont().family().isEmpty() ? QStringLiteral("Arial") : m_doc.defaultFont().family();
+    bool bullets = false;
+    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next()) {
+        if (block.textList() && block.textList()->format().style() == QTextListFormat::ListDisc)
+            bullets = true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid())
+                continue;
+            const QTextCharFormat format = fragment.charFormat();
+            fontIndex(familyOf(format, fallback));
+            if (format.hasProperty(QTextFormat::ForegroundBrush))
+                colorIndex(format.foreground().color());
+            if (format.hasProperty(QTextFormat::BackgroundBrush))
+                colorIndex(format.background().color());
+        }
+    }
+    if (m_fonts.isEmpty())
+        m_fonts.append(fallback);
+    if (bullets)
+        m_symbolFont = fontIndex(QStringLiteral("Symbol"));
+}
+
+void TWriter::writeHeader()
+{
+    m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
+    for (int i = 0; i < m_fonts.size(); ++i) {
+        m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + (i == m_symbolFont ? "2 " : "0 ");
+        QString name = m_fonts[i];
+        name.remove(u';');
+        m_needSpace = false;
+        writeText(name);
+        m_out += ";}";
+    }
+    m_out += "}";
+    lineBreak();
+    if (!m_colors.empty()) {
+        m_out += "{\\colortbl ;";
+        for (const QColor& c : m_colors) {
+            m_out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue" +
+                     QByteArray::number(c.blue()) + ';';
+        }
+        m_out += "}";
+        lineBreak();
+    }
+    m_out += "\\viewkind4\\uc1 ";
+    lineBreak();
+}
+
+void TWriter::writeListMarker(const QTextBlock& block, QTextList* list)
+{
+    const QTextListFormat::Style style = list->format().style();
+    if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+        style == QTextListFormat::ListSquare) {
+        const int symbol = m_symbolFont >= 0 ? m_symbolFont : 0;
+        m_out += "{\\pntext\\f" + QByteArray::number(symbol) + "\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf" +
+                 QByteArray::number(symbol) + "\\pnindent0{\\pntxtb\\'B7}}";
+        m_needSpace = false;
+        return;
+    }
+    const char* kind = "\\pndec";
+    switch (style) {
+    case QTextListFormat::ListLowerAlpha: kind = "\\pnlcltr"; break;
+    case QTextListFormat::ListUpperAlpha: kind = "\\pnucltr"; break;
+    case QTextListFormat::ListLowerRoman: kind = "\\pnlcrm"; break;
+    case QTextListFormat::ListUpperRoman: kind = "\\pnucrm"; break;
+    default: break;
+    }
+    QString marker = list->itemText(block);
+    m_out += "{\\pntext\\f0 ";
+    m_needSpace = false;
+    writeText(marker);
+    m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1";
+    m_out += kind;
+    m_out += "{\\pntxta.}}";
+    m_needSpace = false;
+}
+
+void TWriter::writeRunFormat(const QTextCharFormat& format)
+{
+    const QString fallback = m_doc.defaultFont().family().isEmpty() ? QStringLiteral("Arial") : m_doc.defaultFont().family();
+    TRunState next;
+    next.font = fontIndex(familyOf(format, fallback));
+    next.halfPoints = halfPointsOf(format, m_doc.defaultFont());
+    next.bold = format.fontWeight() >= QFont::DemiBold;
+    next.italic = format.fontItalic();
+    next.underline = format.fontUnderline();
+    next.strike = format.fontStrikeOut();
+    next.verticalAlign = format.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
+                         : format.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
+                                                                                         : 0;
+    next.foreground = format.hasProperty(QTextFormat::ForegroundBrush) ? colorIndex(format.foreground().color()) : 0;
+    next.background = format.hasProperty(QTextFormat::BackgroundBrush) ? colorIndex(format.background().color()) : 0;
+
+    if (next.bold != m_state.bold)
+        word(next.bold ? "\\b" : "\\b0");
+    if (next.italic != m_state.italic)
+        word(next.italic ? "\\i" : "\\i0");
+    if (next.underline != m_state.underline)
+        word(next.underline ? "\\ul" : "\\ulnone");
+    if (next.strike != m_state.strike)
+        word(next.strike ? "\\strike" : "\\strike0");
+    if (next.verticalAlign != m_state.verticalAlign)
+        word(next.verticalAlign > 0 ? "\\super" : next.verticalAlign < 0 ? "\\sub" : "\\nosupersub");
+    if (next.foreground != m_state.foreground)
+        word("\\cf", next.foreground);
+    if (next.background != m_state.background)
+        word("\\highlight", next.background);
+    if (next.font != m_state.font)
+        word("\\f", next.font);
+    if (next.halfPoints != m_state.halfPoints)
+        word("\\fs", next.halfPoints);
+    m_state = next;
+}
+
+void TWriter::writeText(const QString& text)
+{
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        const auto separate = [this]() {
+            if (m_needSpace) {
+                m_out += ' ';
+                m_needSpace = false;
+            }
+        };
+        if (c == u'\t') {
+            word("\\tab");
+            continue;
+        }
+        if (c == 0x2028 || c == u'\n' || c == u'\r') {
+            word("\\line");
+            continue;
+        }
+        if (c < 0x20 || c == 0xFFFC)
+            continue;
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            separate();
+            m_out += '\\';
+            m_out += char(c);
+            continue;
+        }
+        if (c < 0x80 && c != u'<') {
+            separate();
+            m_out += char(c);
+            continue;
+        }
+        const QByteArray encoded = CodePage1252::encode(QString(qc));
+        if (c == u'<' || (encoded != "?" && CodePage1252::decode(encoded) == QString(qc))) {
+            // Hex-escaped, so no line of the result can ever look like a closing tag.
+            static const char kHex[] = "0123456789abcdef";
+            const auto b = static_cast<unsigned char>(encoded[0]);
+            m_out += "\\'";
+            m_out += kHex[b >> 4];
+            m_out += kHex[b & 15];
+            m_needSpace = false;
+            continue;
+        }
+        m_out += "\\u" + QByteArray::number(qint16(c)) + '?';
+        m_needSpace = false;
+    }
+}
+
+void TWriter::writeImage(const QTextImageFormat& format)
+{
+    const QByteArray raw = format.property(PictureRawGroup).toByteArray();
+    if (!raw.isEmpty()) {
+        m_out += raw;
+        m_needSpace = false;
+        return;
+    }
+    QString type = format.property(PictureBlipType).toString();
+    QByteArray data = format.property(PictureData).toByteArray();
+    QImage image;
+    const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    if (resource.canConvert<QImage>())
+        image = resource.value<QImage>();
+    if (data.isEmpty() || (type != QLatin1String("png") && type != QLatin1String("jpeg") &&
+                           type != QLatin1String("dib"))) {
+        if (image.isNull())
+            return;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        type = QStringLiteral("png");
+    }
+    const int widthPx = format.width() > 0 ? int(std::lround(format.width())) : image.width();
+    const int heightPx = format.height() > 0 ? int(std::lround(format.height())) : image.height();
+    m_out += "{\\pict{\\*\\picprop}";
+    m_out += type == QLatin1String("png") ? "\\pngblip" : type == QLatin1String("jpeg") ? "\\jpegblip" : "\\dibitmap0";
+    m_out += "\\picw" + QByteArray::number(image.isNull() ? widthPx : image.width());
+    m_out += "\\pich" + QByteArray::number(image.isNull() ? heightPx : image.height());
+    m_out += "\\picwgoal" + QByteArray::number(widthPx * 15);
+    m_out += "\\pichgoal" + QByteArray::number(heightPx * 15);
+    m_out += "\r\n";
+    const QByteArray hex = data.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 128) {
+        m_out += hex.mid(at, 128);
+        m_out += "\r\n";
+    }
+    m_out += "}";
+    m_needSpace = false;
+}
+
+void TWriter::openField(const QString& href)
+{
+    m_stateBeforeField = m_state;
+    QString target = href;
+    target.remove(u'"');
+    m_out += "{\\field{\\*\\fldinst{HYPERLINK \"";
+    m_needSpace = false;
+    writeText(target);
+    m_out += "\"}}{\\fldrslt{";
+    m_needSpace = false;
+    m_fieldHref = href;
+}
+
+void TWriter::closeField()
+{
+    m_out += "}}}";
+    m_needSpace = false;
+    m_state = m_stateBeforeField;
+    m_fieldHref.clear();
+}
+
+void TWriter::writeBlock(const QTextBlock& block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    m_out += "\\pard";
+    m_needSpace = true;
+    QTextList* list = block.textList();
+    if (list)
+        writeListMarker(block, list);
+    switch (format.alignment() & Qt::AlignHorizontal_Mask) {
+    case Qt::AlignRight: word("\\qr"); break;
+    case Qt::AlignHCenter: word("\\qc"); break;
+    case Qt::AlignJustify: word("\\qj"); break;
+    default: break;
+    }
+    const auto twips = [](double px) { return int(std::lround(px * 15.0)); };
+    if (twips(format.textIndent()) != 0)
+        word("\\fi", twips(format.textIndent()));
+    if (twips(format.leftMargin()) != 0)
+        word("\\li", twips(format.leftMargin()));
+    if (twips(format.rightMargin()) != 0)
+        word("\\ri", twips(format.rightMargin()));
+
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (!fragment.isValid())
+            continue;
+        const QTextCharFormat charFormat = fragment.charFormat();
+        const QString href = charFormat.isAnchor() ? charFormat.anchorHref() : QString();
+        if (href != m_fieldHref) {
+            if (!m_fieldHref.isEmpty())
+                closeField();
+            if (!href.isEmpty())
+                openField(href);
+        }
+        if (charFormat.isImageFormat()) {
+            writeImage(charFormat.toImageFormat());
+            continue;
+        }
+        writeRunFormat(charFormat);
+        writeText(fragment.text());
+    }
+    if (!m_fieldHref.isEmpty())
+        closeField();
+    m_out += "\\par";
+    lineBreak();
+}
+
+QByteArray TWriter::write()
+{
+    collectTables();
+    writeHeader();
+    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next())
+        writeBlock(block);
+    m_out += "}\r\n";
+    return m_out;
+}
+
+}  // namespace
+
+QByteArray writeRtf(const QTextDocument& document)
+{
+    TWriter writer(document);
+    return writer.write();
+}
+
+}  // namespace Rtf

@@ -1,0 +1,313 @@
+#include "Rtf.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QTextList>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Everything the editing commands can set, block by block and run by run.
+QString describe(const QTextDocument& doc)
+{
+    QString out;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat b = block.blockFormat();
+        out += QStringLiteral("[align=%1 left=%2 right=%3 first=%4 list=%5]")
+                   .arg(int(b.alignment() & Qt::AlignHorizontal_Mask))
+                   .arg(b.leftMargin())
+                   .arg(b.rightMargin())
+                   .arg(b.textIndent())
+                   .arg(block.textList() ? int(block.textList()->format().style()) : 0);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat c = f.charFormat();
+            if (c.isImageFormat()) {
+                const QTextImageFormat image = c.toImageFormat();
+                const QImage pixels = doc.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+                out += QStringLiteral("{image %1x%2 pixels=%3x%4 first=%5}")
+                           .arg(image.width())
+                           .arg(image.height())
+                           .arg(pixels.width())
+                           .arg(pixels.height())
+                           .arg(pixels.isNull() ? 0u : pixels.pixel(0, 0), 0, 16);
+                continue;
+            }
+            out += QStringLiteral("{%1|%2|%3|b%4i%5u%6s%7v%8|fg%9|bg%10|%11}")
+                       .arg(f.text(), c.fontFamilies().toStringList().value(0))
+                       .arg(c.fontPointSize())
+                       .arg(c.fontWeight() >= QFont::DemiBold)
+                       .arg(c.fontItalic())
+                       .arg(c.fontUnderline())
+                       .arg(c.fontStrikeOut())
+                       .arg(int(c.verticalAlignment()))
+                       .arg(c.hasProperty(QTextFormat::ForegroundBrush) ? c.foreground().color().name() : "-")
+                       .arg(c.hasProperty(QTextFormat::BackgroundBrush) ? c.background().color().name() : "-")
+                       .arg(c.anchorHref());
+        }
+        out += u'\n';
+    }
+    return out;
+}
+
+QTextCharFormat baseFormat()
+{
+    QTextCharFormat f;
+    f.setFontFamilies({"Arial"});
+    f.setFontPointSize(10);
+    return f;
+}
+
+using TBuild = std::function<void(QTextCursor&)>;
+
+}  // namespace
+
+Q_DECLARE_METATYPE(TBuild)
+
+class RtfTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void formatsRoundTrip_data()
+    {
+        QTest::addColumn<TBuild>("build");
+        const auto run = [](std::function<void(QTextCharFormat&)> set, const QString& text = "text") {
+            return TBuild([set, text](QTextCursor& c) {
+                c.insertText("plain ", baseFormat());
+                QTextCharFormat f = baseFormat();
+                set(f);
+                c.insertText(text, f);
+                c.insertText(" after", baseFormat());
+            });
+        };
+        QTest::newRow("bold") << run([](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); });
+        QTest::newRow("italic") << run([](QTextCharFormat& f) { f.setFontItalic(true); });
+        QTest::newRow("underline") << run([](QTextCharFormat& f) { f.setFontUnderline(true); });
+        QTest::newRow("strike") << run([](QTextCharFormat& f) { f.setFontStrikeOut(true); });
+        QTest::newRow("size") << run([](QTextCharFormat& f) { f.setFontPointSize(17.5); });
+        QTest::newRow("font face") << run([](QTextCharFormat& f) { f.setFontFamilies({"Times New Roman"}); });
+        QTest::newRow("text colour") << run([](QTextCharFormat& f) { f.setForeground(QColor(0x12, 0x34, 0x56)); });
+        QTest::newRow("background") << run([](QTextCharFormat& f) { f.setBackground(QColor(Qt::yellow)); });
+        QTest::newRow("superscript") << run([](QTextCharFormat& f) {
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        });
+        QTest::newRow("subscript") << run([](QTextCharFormat& f) {
+            f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        });
+        QTest::newRow("all at once") << run([](QTextCharFormat& f) {
+            f.setFontWeight(QFont::Bold);
+            f.setFontItalic(true);
+            f.setFontUnderline(true);
+            f.setForeground(QColor(Qt::red));
+            f.setBackground(QColor(Qt::cyan));
+            f.setFontPointSize(8);
+        });
+        QTest::newRow("link") << run([](QTextCharFormat& f) {
+            f.setAnchor(true);
+            f.setAnchorHref("https://example.org/a?b=1&c=2");
+        }, "the link");
+        QTest::newRow("special characters") << run([](QTextCharFormat&) {},
+                                                   QString::fromUtf8("{braces} \\ back <tag> \u00e4\u20ac \u4f60\u597d \U0001F600"));
+        QTest::newRow("tab and line break") << TBuild([](QTextCursor& c) {
+            c.insertText(QString("a\tb") + QChar(0x2028) + "c", baseFormat());
+        });
+        QTest::newRow("paragraph formats") << TBuild([](QTextCursor& c) {
+            QTextBlockFormat b;
+            b.setAlignment(Qt::AlignHCenter);
+            b.setLeftMargin(48);
+            b.setRightMargin(20);
+            b.setTextIndent(-24);
+            c.setBlockFormat(b);
+            c.insertText("centred", baseFormat());
+            QTextBlockFormat r;
+            r.setAlignment(Qt::AlignRight);
+            c.insertBlock(r);
+            c.insertText("right", baseFormat());
+            QTextBlockFormat j;
+            j.setAlignment(Qt::AlignJustify);
+            c.insertBlock(j);
+            c.insertText("justified", baseFormat());
+            c.insertBlock(QTextBlockFormat());
+        });
+        QTest::newRow("bullets and numbers") << TBuild([](QTextCursor& c) {
+            c.insertText("intro", baseFormat());
+            c.insertBlock();
+            QTextListFormat bullets;
+            bullets.setStyle(QTextListFormat::ListDisc);
+            bullets.setIndent(0);
+            c.createList(bullets);
+            c.insertText("one", baseFormat());
+            c.insertBlock();
+            c.insertText("two", baseFormat());
+            c.insertBlock(QTextBlockFormat());
+            if (QTextList* list = c.currentList())
+                list->remove(c.block());
+            c.insertText("between", baseFormat());
+            c.insertBlock();
+            QTextListFormat numbers;
+            numbers.setStyle(QTextListFormat::ListDecimal);
+            numbers.setIndent(0);
+            c.createList(numbers);
+            c.insertText("first", baseFormat());
+        });
+        QTest::newRow("picture") << TBuild([](QTextCursor& c) {
+            QImage image(5, 4, QImage::Format_RGB32);
+            image.fill(QColor(10, 200, 30));
+            c.document()->addResource(QTextDocument::ImageResource, QUrl("mem://pic"), image);
+            c.insertText("before ", baseFormat());
+            QTextImageFormat f;
+            f.setName("mem://pic");
+            f.setWidth(50);
+            f.setHeight(40);
+            c.insertImage(f);
+            c.insertText(" after", baseFormat());
+        });
+    }
+    void formatsRoundTrip()
+    {
+        QFETCH(TBuild, build);
+        QTextDocument original;
+        QTextCursor cursor(&original);
+        build(cursor);
+
+        const QByteArray written = Rtf::writeRtf(original);
+        QTextDocument read;
+        QVERIFY(Rtf::readRtf(written, read));
+        QCOMPARE(describe(read), describe(original));
+        QCOMPARE(Rtf::writeRtf(read), written);
+
+        for (const QByteArray& line : written.split('\n')) {
+            for (const char byte : line)
+                QVERIFY2(byte > 0 || byte == '\r', "RTF output must be plain ASCII");
+        }
+        QVERIFY(written.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"));
+        QVERIFY(written.endsWith("}\r\n"));
+    }
+
+    void corpusPlainText_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QStringList files = QDir(FV_TEST_DATA "/rtf").entryList({"*.rtf"}, QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 8);
+        for (const QString& file : files)
+            QTest::newRow(qPrintable(file)) << QFileInfo(file).completeBaseName();
+    }
+    void corpusPlainText()
+    {
+        QFETCH(QString, name);
+        const QByteArray rtf = readAll(FV_TEST_DATA "/rtf/" + name + ".rtf");
+        QString expected = QString::fromUtf8(readAll(FV_TEST_DATA "/rtf/" + name + ".txt"));
+        if (expected.endsWith(u'\n'))
+            expected.chop(1);
+        QCOMPARE(Rtf::rtfToPlainText(rtf), expected);
+
+        // Writing what was read is stable from the first write on.
+        QTextDocument first;
+        Rtf::readRtf(rtf, first);
+        const QByteArray once = Rtf::writeRtf(first);
+        QTextDocument second;
+        Rtf::readRtf(once, second);
+        QCOMPARE(Rtf::writeRtf(second), once);
+        QCOMPARE(second.toPlainText(), first.toPlainText());
+    }
+
+    void corpusFormatsAreRead()
+    {
+        QTextDocument doc;
+        Rtf::readRtf(readAll(FV_TEST_DATA "/rtf/richedit.rtf"), doc);
+        const QString d = describe(doc);
+        QVERIFY2(d.contains("{Einkaufsliste|Calibri|11|b1i0u0s0v0"), qPrintable(d));
+        QVERIFY(d.contains("{Br\u00f6tchen|Calibri|11|b0i0u0s0v0|fg#ff0000"));
+        QVERIFY(d.contains(QStringLiteral("list=%1]").arg(int(QTextListFormat::ListDisc))));  // bullets
+        QVERIFY(d.contains("{2|Calibri|11|b0i0u0s0v1"));  // superscript
+        QVERIFY(d.contains("bg#00b050"));
+        QVERIFY(d.contains("[align=4 "));  // centred
+        Rtf::readRtf(readAll(FV_TEST_DATA "/rtf/word.rtf"), doc);
+        QVERIFY(describe(doc).contains("|https://example.com/page}"));
+    }
+
+    void picturesQtCannotDrawAreKeptByteForByte()
+    {
+        const QByteArray rtf = readAll(FV_TEST_DATA "/rtf/pictures.rtf");
+        const QByteArray wmf = "{\\pict\\wmetafile8\\picw100\\pich100\\picwgoal1500\\pichgoal750 0100090000036e00000000000000}";
+        QVERIFY(rtf.contains(wmf));
+        QTextDocument doc;
+        Rtf::readRtf(rtf, doc);
+        const QString d = describe(doc);
+        QVERIFY2(d.contains("{image 4x3 pixels=4x3 first=ffff0000}"), qPrintable(d));    // PNG
+        QVERIFY(d.contains("{image 2x2 pixels=2x2 first=ff00ff00}"));                       // DIB
+        QVERIFY(d.contains("{image 100x50 pixels=100x50"));                                 // placeholder
+        QVERIFY(d.contains("BIN \u00a0") || d.contains("{image 4x3 pixels=4x3 first=ffff0000}{ done"));
+
+        // Edit other text of the field: the metafile still goes back as it came.
+        QTextCursor cursor(&doc);
+        cursor.insertText("Edited: ");
+        const QByteArray written = Rtf::writeRtf(doc);
+        QVERIFY(written.contains(wmf));
+        QTextDocument again;
+        Rtf::readRtf(written, again);
+        QVERIFY(Rtf::writeRtf(again).contains(wmf));
+    }
+
+    void noLineLooksLikeTheClosingContentLine()
+    {
+        QTextDocument doc;
+        doc.setPlainText("                </FieldContent>\n</FieldContent>\n    </Page>");
+        const QByteArray written = Rtf::writeRtf(doc);
+        for (const QByteArray& line : written.split('\n'))
+            QVERIFY(!line.contains("</FieldContent>") && !line.contains("</Page>"));
+        QCOMPARE(Rtf::rtfToPlainText(written), doc.toPlainText());
+    }
+
+    void malformedInputGivesWhatCanBeRead_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("contains");
+        QTest::newRow("unbalanced open") << QByteArray("{\\rtf1 {{{ text") << "text";
+        QTest::newRow("unbalanced close") << QByteArray("{\\rtf1 a}}}} b") << "a";
+        QTest::newRow("truncated hex") << QByteArray("{\\rtf1 x\\'4") << "x";
+        QTest::newRow("20-digit parameter") << QByteArray("{\\rtf1\\fs99999999999999999999 big\\u-99999999999999999999 end}") << "big";
+        QTest::newRow("deep nesting") << (QByteArray("{\\rtf1 ") + QByteArray(10000, '{') + "deep" + QByteArray(10000, '}') + " out}") << "deep out";
+        QTest::newRow("bin beyond the end") << QByteArray("{\\rtf1 before{\\pict\\pngblip\\bin2000000000 xx") << "before";
+        QTest::newRow("huge bin of a picture") << (QByteArray("{\\rtf1 a{\\pict\\pngblip\\bin100 ") + QByteArray(100, '{') + "} b}") << " b";
+        QTest::newRow("not rtf") << QByteArray("just text") << "just text";
+        QTest::newRow("empty") << QByteArray() << "";
+        QTest::newRow("lone backslash") << QByteArray("{\\rtf1 x\\") << "x";
+        QTest::newRow("garbage picture") << QByteArray("{\\rtf1 p{\\pict\\pngblip zz99gg}q}") << "p";
+        QTest::newRow("invalid dib") << QByteArray("{\\rtf1 p{\\pict\\dibitmap0 28000000ffffff7f}q}") << "q";
+        QTest::newRow("wbitmap too small") << QByteArray("{\\rtf1 {\\pict\\wbitmap0\\picw50000\\pich50000\\wbmbitspixel32 00}z}") << "z";
+    }
+    void malformedInputGivesWhatCanBeRead()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, contains);
+        QTextDocument doc;
+        Rtf::readRtf(rtf, doc);
+        QVERIFY2(doc.toPlainText().contains(contains), qPrintable(doc.toPlainText()));
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    RtfTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "RtfTest.moc"
