@@ -29,14 +29,17 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/fv_bench_*; do $$b; done
 
-# libFuzzer targets (clang, ASan+UBSan): make fuzz FUZZ_TIME=600
+# libFuzzer targets (clang, ASan+UBSan): make fuzz FUZZER=xml|rtf FUZZ_TIME=600
 FUZZ_TIME ?= 60
+FUZZER ?= xml
+FUZZ_SEEDS_xml = tests/data Tutorial
+FUZZ_SEEDS_rtf = tests/data/rtf
 fuzz:
 	@FV_WITH_FUZZ=1 ./scripts/install-deps.sh
-	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFV_FUZZ=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build build-fuzz -j$(JOBS) --target fv_fuzz_xml
-	@mkdir -p build-fuzz/corpus-xml
-	build-fuzz/tests/fuzz/fv_fuzz_xml -max_total_time=$(FUZZ_TIME) -max_len=65536 build-fuzz/corpus-xml tests/data Tutorial
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFV_FUZZ=ON -DBUILD_TESTING=OFF -DFV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build-fuzz -j$(JOBS) --target fv_fuzz_$(FUZZER)
+	@mkdir -p build-fuzz/corpus-$(FUZZER)
+	build-fuzz/tests/fuzz/fv_fuzz_$(FUZZER) -max_total_time=$(FUZZ_TIME) -max_len=65536 -timeout=20 -artifact_prefix=build-fuzz/ build-fuzz/corpus-$(FUZZER) $(FUZZ_SEEDS_$(FUZZER))
 
 clean:
 	rm -rf $(BUILD) build-fuzz

@@ -16,6 +16,8 @@ enum TPictureProperty {
     PictureRawGroup,      // QByteArray: a whole group (\pict or \object) kept verbatim because Qt cannot draw it
     PictureGoalWidth,     // int twips
     PictureGoalHeight,    // int twips
+    PictureNativeWidth,   // int: \picw
+    PictureNativeHeight,  // int: \pich
 };
 
 struct TReadLimits

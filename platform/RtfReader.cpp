@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QStringDecoder>
 #include <QTextBlock>
@@ -132,15 +133,30 @@ QByteArray codecForCodePage(int codePage)
     }
 }
 
+// Value of a hex digit, -1 for any other byte, -2 for the blanks and line
+// breaks that may stand between the digits of picture data.
+struct THexTable
+{
+    signed char value[256];
+    constexpr THexTable() : value()
+    {
+        for (int i = 0; i < 256; ++i)
+            value[i] = -1;
+        for (int i = 0; i < 10; ++i)
+            value['0' + i] = char(i);
+        for (int i = 0; i < 6; ++i) {
+            value['a' + i] = char(10 + i);
+            value['A' + i] = char(10 + i);
+        }
+        value[int(' ')] = value[int('\r')] = value[int('\n')] = value[int('\t')] = -2;
+    }
+};
+constexpr THexTable kHex;
+
 int hexValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    const int v = kHex.value[static_cast<unsigned char>(c)];
+    return v >= 0 ? v : -1;
 }
 
 bool isLetter(char c)
@@ -263,6 +279,38 @@ void TReader::run()
     qsizetype i = 0;
     while (i < size) {
         const char c = m_in[i];
+        if (m_picture && state().destination == TDestination::Picture && hexValue(c) >= 0) {
+            // Picture data is most of a file with pictures: take a whole run of hex digits at once.
+            TPicture& p = *m_picture;
+            const auto* in = reinterpret_cast<const unsigned char*>(m_in.constData());
+            qsizetype end = i;
+            while (end < size && kHex.value[in[end]] != -1)
+                ++end;
+            const qsizetype start = p.data.size();
+            if (!p.tooLarge && start + (end - i) / 2 + 1 > m_limits.maxPictureBytes) {
+                p.tooLarge = true;
+                p.data.clear();
+            }
+            if (!p.tooLarge) {
+                p.data.resize(start + (end - i) / 2 + 1);
+                char* out = p.data.data() + start;
+                for (; i < end; ++i) {
+                    const int value = kHex.value[in[i]];
+                    if (value < 0)
+                        continue;
+                    if (p.pendingNibble) {
+                        *out++ = char(p.nibble * 16 + value);
+                        p.pendingNibble = false;
+                    } else {
+                        p.nibble = char(value);
+                        p.pendingNibble = true;
+                    }
+                }
+                p.data.truncate(out - p.data.constData());
+            }
+            i = end;
+            continue;
+        }
         if (c == '{') {
             openGroup(i);
             ++i;
@@ -790,9 +838,14 @@ QTextCharFormat TReader::charFormat(const TCharState& ch) const
     return format;
 }
 
-void TReader::appendText(const QString& text)
+void TReader::appendText(const QString& input)
 {
-    if (text.isEmpty() || m_textChars > m_limits.maxTextChars)
+    if (input.isEmpty() || m_textChars > m_limits.maxTextChars)
+        return;
+    // Control characters and object marks are no text a field can hold.
+    QString text = input;
+    text.removeIf([](QChar c) { return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFFFC; });
+    if (text.isEmpty())
         return;
     const TDestination dest = state().destination;
     if (dest != TDestination::Text && dest != TDestination::FieldResult)
@@ -1049,6 +1102,29 @@ QImage TReader::decodePicture(const TPicture& p) const
     return image;
 }
 
+// A group that can be written back as it came: plain ASCII RTF with hex data
+// only, nothing that could unbalance or end the text it is written into.
+bool isCleanGroup(const QByteArray& group)
+{
+    if (group.size() > 16 * 1024 * 1024 || group.contains("\\bin") || group.contains("\\rtf") || group.contains('<'))
+        return false;
+    int depth = 0;
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        const char c = group[i];
+        if ((c < 0x20 && c != '\r' && c != '\n' && c != '\t') || c > 0x7E)
+            return false;
+        if (c == '\\') {
+            ++i;  // escaped character
+            continue;
+        }
+        if (c == '{')
+            ++depth;
+        else if (c == '}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
+}
+
 void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
 {
     const TDestination dest = state().destination;
@@ -1058,19 +1134,31 @@ void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
     beginContent();
     flushRun();
 
-    // Shown size: the goal size in twips, scaled; else the picture's own.
-    QImage image = decodePicture(picture);
+    // PNG and JPEG stay encoded in the document and are decoded when first drawn;
+    // only their header is read here.
+    QImage image;
+    QSize encodedSize;
+    if (picture.type == QLatin1String("png") || picture.type == QLatin1String("jpeg")) {
+        QBuffer buffer(const_cast<QByteArray*>(&picture.data));
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, picture.type == QLatin1String("png") ? "png" : "jpeg");
+        if (reader.canRead())
+            encodedSize = reader.size();
+    }
+    if (!encodedSize.isValid() || encodedSize.isEmpty())
+        image = decodePicture(picture);
+    const QSize naturalSize = image.isNull() ? encodedSize : image.size();
     int widthPx = picture.goalWidth > 0 ? picture.goalWidth * picture.scaleX / 100 / 15 : 0;
     int heightPx = picture.goalHeight > 0 ? picture.goalHeight * picture.scaleY / 100 / 15 : 0;
-    if (!image.isNull()) {
+    if (naturalSize.isValid() && !naturalSize.isEmpty()) {
         if (widthPx <= 0)
-            widthPx = image.width() * picture.scaleX / 100;
+            widthPx = naturalSize.width() * picture.scaleX / 100;
         if (heightPx <= 0)
-            heightPx = image.height() * picture.scaleY / 100;
+            heightPx = naturalSize.height() * picture.scaleY / 100;
     }
     widthPx = qBound(1, widthPx > 0 ? widthPx : 64, 4000);
     heightPx = qBound(1, heightPx > 0 ? heightPx : 48, 4000);
-    const bool drawable = !image.isNull();
+    const bool drawable = !image.isNull() || encodedSize.isValid();
     if (!drawable) {
         // Visible stand-in of the picture's size for what cannot be drawn here.
         image = QImage(qMin(widthPx, 1024), qMin(heightPx, 1024), QImage::Format_RGB32);
@@ -1082,7 +1170,10 @@ void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
         painter.drawLine(image.rect().topRight(), image.rect().bottomLeft());
     }
     const QString name = QStringLiteral("rtfpicture://%1").arg(++m_imageCounter);
-    m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    if (image.isNull())
+        m_doc.addResource(QTextDocument::ImageResource, QUrl(name), picture.data);
+    else
+        m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat format;
     format.setName(name);
     format.setWidth(widthPx);
@@ -1090,9 +1181,11 @@ void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
     format.setProperty(PictureBlipType, picture.type);
     format.setProperty(PictureGoalWidth, picture.goalWidth);
     format.setProperty(PictureGoalHeight, picture.goalHeight);
-    if (drawable && picture.type != QLatin1String("wbitmap"))
+    format.setProperty(PictureNativeWidth, picture.width);
+    format.setProperty(PictureNativeHeight, picture.height);
+    if (picture.type != QLatin1String("wbitmap"))
         format.setProperty(PictureData, picture.data);
-    else if (!drawable)
+    if (!drawable && isCleanGroup(rawGroup))
         format.setProperty(PictureRawGroup, rawGroup);
     m_cursor.insertImage(format);
 }

@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
+#include <QtEndian>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFragment>
@@ -63,6 +65,7 @@ private:
     void writeRunFormat(const QTextCharFormat& format);
     void writeText(const QString& text);
     void writeImage(const QTextImageFormat& format);
+    void writeHex(const QByteArray& data);
     void openField(const QString& href);
     void closeField();
     void word(const char* text) { m_out += text; m_needSpace = true; }
@@ -279,31 +282,63 @@ void TWriter::writeImage(const QTextImageFormat& format)
     }
     QString type = format.property(PictureBlipType).toString();
     QByteArray data = format.property(PictureData).toByteArray();
-    QImage image;
-    const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
-    if (resource.canConvert<QImage>())
-        image = resource.value<QImage>();
-    if (data.isEmpty() || (type != QLatin1String("png") && type != QLatin1String("jpeg") &&
-                           type != QLatin1String("dib"))) {
+    QSize natural;
+    const bool keepData = !data.isEmpty() && (type == QLatin1String("png") || type == QLatin1String("jpeg") ||
+                                              type == QLatin1String("dib"));
+    const char* nativeWord = type == QLatin1String("wmf")    ? "\\wmetafile8"
+                             : type == QLatin1String("emf")  ? "\\emfblip"
+                             : type == QLatin1String("pict") ? "\\macpict"
+                                                             : nullptr;
+    if (!data.isEmpty() && nativeWord) {
+        // A picture Qt cannot draw whose group could not be kept as it was: its data in hex.
+        m_out += "{\\pict";
+        m_out += nativeWord;
+        m_out += "\\picw" + QByteArray::number(format.property(PictureNativeWidth).toInt());
+        m_out += "\\pich" + QByteArray::number(format.property(PictureNativeHeight).toInt());
+        m_out += "\\picwgoal" + QByteArray::number(format.property(PictureGoalWidth).toInt());
+        m_out += "\\pichgoal" + QByteArray::number(format.property(PictureGoalHeight).toInt());
+        writeHex(data);
+        return;
+    }
+    if (keepData && type == QLatin1String("dib")) {
+        // Width and height stand in the bitmap header.
+        if (data.size() >= 12)
+            natural = QSize(qFromLittleEndian<qint32>(data.constData() + 4),
+                            qAbs(qFromLittleEndian<qint32>(data.constData() + 8)));
+    } else if (keepData) {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        natural = QImageReader(&buffer).size();
+    } else {
+        const QVariant resource = m_doc.resource(QTextDocument::ImageResource, QUrl(format.name()));
+        const QImage image = resource.typeId() == QMetaType::QByteArray ? QImage::fromData(resource.toByteArray())
+                                                                        : resource.value<QImage>();
         if (image.isNull())
             return;
+        data.clear();
         QBuffer buffer(&data);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
         type = QStringLiteral("png");
+        natural = image.size();
     }
-    const int widthPx = format.width() > 0 ? int(std::lround(format.width())) : image.width();
-    const int heightPx = format.height() > 0 ? int(std::lround(format.height())) : image.height();
+    const int widthPx = format.width() > 0 ? int(std::lround(format.width())) : natural.width();
+    const int heightPx = format.height() > 0 ? int(std::lround(format.height())) : natural.height();
     m_out += "{\\pict{\\*\\picprop}";
     m_out += type == QLatin1String("png") ? "\\pngblip" : type == QLatin1String("jpeg") ? "\\jpegblip" : "\\dibitmap0";
-    m_out += "\\picw" + QByteArray::number(image.isNull() ? widthPx : image.width());
-    m_out += "\\pich" + QByteArray::number(image.isNull() ? heightPx : image.height());
+    m_out += "\\picw" + QByteArray::number(natural.isValid() ? natural.width() : widthPx);
+    m_out += "\\pich" + QByteArray::number(natural.isValid() ? natural.height() : heightPx);
     m_out += "\\picwgoal" + QByteArray::number(widthPx * 15);
     m_out += "\\pichgoal" + QByteArray::number(heightPx * 15);
+    writeHex(data);
+}
+
+void TWriter::writeHex(const QByteArray& data)
+{
     m_out += "\r\n";
     const QByteArray hex = data.toHex();
     for (qsizetype at = 0; at < hex.size(); at += 128) {
-        m_out += hex.mid(at, 128);
+        m_out += QByteArrayView(hex).sliced(at, qMin<qsizetype>(128, hex.size() - at));
         m_out += "\r\n";
     }
     m_out += "}";

@@ -39,7 +39,10 @@ QString describe(const QTextDocument& doc)
             const QTextCharFormat c = f.charFormat();
             if (c.isImageFormat()) {
                 const QTextImageFormat image = c.toImageFormat();
-                const QImage pixels = doc.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+                const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(image.name()));
+                const QImage pixels = resource.typeId() == QMetaType::QByteArray
+                                          ? QImage::fromData(resource.toByteArray())
+                                          : resource.value<QImage>();
                 out += QStringLiteral("{image %1x%2 pixels=%3x%4 first=%5}")
                            .arg(image.width())
                            .arg(image.height())
@@ -273,6 +276,20 @@ private Q_SLOTS:
         for (const QByteArray& line : written.split('\n'))
             QVERIFY(!line.contains("</FieldContent>") && !line.contains("</Page>"));
         QCOMPARE(Rtf::rtfToPlainText(written), doc.toPlainText());
+    }
+
+    // Inputs the fuzzer found: what is read, written and read again keeps its text.
+    void foundInputsRoundTrip()
+    {
+        const QStringList files = QDir(FV_TEST_DATA "/rtf-found").entryList({"*.rtf"}, QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QString& file : files) {
+            QTextDocument first;
+            Rtf::readRtf(readAll(FV_TEST_DATA "/rtf-found/" + file), first);
+            QTextDocument second;
+            Rtf::readRtf(Rtf::writeRtf(first), second);
+            QCOMPARE(second.toPlainText(), first.toPlainText());
+        }
     }
 
     void malformedInputGivesWhatCanBeRead_data()
