@@ -435,7 +435,7 @@ void TReader::closeGroup(qsizetype offset)
         m_pictureDepth = -1;
         m_groups.pop_back();
         if (!picture->tooLarge) {
-            const QByteArray raw = m_in.mid(closing.startOffset, offset - closing.startOffset + 1);
+            const QByteArray raw = '{' + m_in.mid(closing.startOffset, offset - closing.startOffset + 1);
             if (m_objectDepth < 0 || m_objectResultShown)
                 insertPicture(*picture, raw);
         }
@@ -446,7 +446,7 @@ void TReader::closeGroup(qsizetype offset)
             // Nothing drawable inside: keep the object itself, shown as a placeholder.
             TPicture placeholder;
             placeholder.type = QStringLiteral("object");
-            insertPicture(placeholder, m_in.mid(closing.startOffset, offset - closing.startOffset + 1));
+            insertPicture(placeholder, '{' + m_in.mid(closing.startOffset, offset - closing.startOffset + 1));
         }
         m_objectDepth = -1;
         m_objectResultShown = false;
@@ -506,7 +506,7 @@ void TReader::controlSymbol(char symbol)
     }
 }
 
-void TReader::controlWord(const QByteArray& word, bool hasParameter, int parameter, qsizetype /*wordStart*/)
+void TReader::controlWord(const QByteArray& word, bool hasParameter, int parameter, qsizetype wordStart)
 {
     TGroupState& s = state();
     const TDestination dest = s.destination;
@@ -592,12 +592,15 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
         m_pictureDepth = int(m_groups.size()) - 1;
         s.destination = TDestination::Picture;
         s.pictureGroup = true;
+        // Kept from the picture's own word on: text before it in the group is document text.
+        s.startOffset = wordStart;
         return;
     }
     if (word == "object") {
         flushBytes();
         s.destination = TDestination::Object;
         s.objectGroup = true;
+        s.startOffset = wordStart;
         m_objectDepth = int(m_groups.size()) - 1;
         m_objectResultShown = false;
         return;
