@@ -35,6 +35,7 @@ TForm1::TForm1(TOptions options)
       m_dataFolder(withTrailingSeparator(QDir(m_options.dataFolder).absolutePath())),
       m_columns(m_dataFolder, m_state),
       m_plugins(m_dataFolder, m_state),
+      m_reminders(m_dataFolder, m_state, m_options.clock),
       m_scratch(m_dataFolder, [](const QString& routine) { AppMessages::reportUnexpectedFailure(routine); })
 {
     if (m_options.attached)
@@ -236,6 +237,9 @@ void TForm1::tmrAnwendungsStartOnTimer()
         m_state.startMinimised = true;
     else
         show();
+    m_reminders.loadReminder();
+    if (m_state.emergency)
+        return;
     tmrAnwendungStartOneSecond->start();
 }
 
@@ -316,6 +320,7 @@ void TForm1::FormClose()
     if (m_state.restart)
         return;
     try {
+        m_reminders.saveReminder();
         m_columns.saveColumns();
         saveUserData();
     } catch (...) {

@@ -4,9 +4,11 @@
 #include "LoadSaveUser.h"
 #include "RunState.h"
 #include "ScratchFiles.h"
+#include "reminder/Reminders.h"
 #include "shell/PluginSettings.h"
 #include "workspace/Columns.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QStringList>
 
@@ -38,6 +40,8 @@ public:
         std::function<void()> releaseSingleInstance;
         // Folders checked for an earlier installation; the standard ones when empty.
         std::optional<QStringList> previousDatabaseCandidates;
+        // "Now" for the appointments; the system clock when empty.
+        std::function<QDateTime()> clock;
     };
 
     static QString singleInstanceTitle() { return QStringLiteral("Folivo 1.9.6"); }
@@ -80,6 +84,7 @@ public:
     TUser& user() { return m_user; }
     TColumns& columns() { return m_columns; }
     TPluginSettings& plugins() { return m_plugins; }
+    TReminders& reminders() { return m_reminders; }
     TScratchFiles& scratchFiles() { return m_scratch; }
     bool hasEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
@@ -104,6 +109,7 @@ private:
     TUser m_user;
     TColumns m_columns;
     TPluginSettings m_plugins;
+    TReminders m_reminders;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;

@@ -114,6 +114,14 @@ private Q_SLOTS:
         QVERIFY(lines.contains("RESULT_LOADSAVEOKAY Column2.xml"));
         QVERIFY(lines.contains("RESULT_ERRORNOTEXISTS Plugins.xml"));
 
+        // The two example appointments of a first start are on the agenda.
+        tool.start(folder + "/fvtool", {"agenda", folder, "--days", "366"});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        const QByteArray agenda = tool.readAllStandardOutput();
+        QVERIFY2(agenda.contains("\tdate\tMake Backup!"), agenda.constData());
+        QVERIFY(agenda.contains("\tdate\tCheck if there maybe is a Folivo update!"));
+
         QFile column(folder + "/Column2.xml");
         QVERIFY(column.resize(column.size() / 2));
         const QStringList before = QDir(folder).entryList(QDir::Files);
