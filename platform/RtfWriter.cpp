@@ -86,6 +86,7 @@ private:
     TRunState m_state;
     TRunState m_stateBeforeField;
     QString m_fieldHref;
+    bool m_inRun = false;  // writing document text (not a table entry or marker)
 };
 
 int TWriter::fontIndex(const QString& family)
@@ -257,7 +258,9 @@ void TWriter::writeText(const QString& text)
             continue;
         }
         const QByteArray encoded = CodePage1252::encode(QString(qc));
-        if (c == u'<' || (encoded != "?" && CodePage1252::decode(encoded) == QString(qc))) {
+        // In a symbol font a byte means a glyph of that font, so other text goes as Unicode.
+        const bool symbolFont = m_symbolFont >= 0 && m_state.font == m_symbolFont && m_inRun;
+        if (c == u'<' || (!symbolFont && encoded != "?" && CodePage1252::decode(encoded) == QString(qc))) {
             // Hex-escaped, so no line of the result can ever look like a closing tag.
             static const char kHex[] = "0123456789abcdef";
             const auto b = static_cast<unsigned char>(encoded[0]);
@@ -405,7 +408,9 @@ void TWriter::writeBlock(const QTextBlock& block)
             continue;
         }
         writeRunFormat(charFormat);
+        m_inRun = true;
         writeText(fragment.text());
+        m_inRun = false;
     }
     if (!m_fieldHref.isEmpty())
         closeField();
