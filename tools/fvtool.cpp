@@ -2,6 +2,7 @@
 // database without a display. It never changes a data file unless asked to.
 
 #include "Agenda.h"
+#include "Export.h"
 #include "FileOperations.h"
 #include "GeneralHelperLibrary.h"
 #include "LoadSaveBackup.h"
@@ -36,6 +37,8 @@ int usage()
                  "                      load state; exits 1 when a file is damaged or unreadable\n"
                  "  agenda FOLDER [--now \"YYYY-MM-DD HH:MM\"] [--days N]\n"
                  "                      appointments of the next N days (14), one line each\n"
+                 "  export FOLDER [--category CC-NN] [--format text|markdown]\n"
+                 "                      the text of every named category, page by page\n"
                  "  rtf2text FILE       plain text of an RTF file, one paragraph a line\n"
                  "  rtf2html FILE       an RTF file as HTML\n"
                  "  md5 FILE            MD5 checksum of a file (upper-case hex)\n"
@@ -129,6 +132,8 @@ int main(int argc, char* argv[])
 
     if ((command == QLatin1String("rtf2text") || command == QLatin1String("rtf2html")) && args.size() == 2)
         return convertRtf(args[1], command == QLatin1String("rtf2html"));
+    if (command == QLatin1String("export") && args.size() >= 2)
+        return runExport(args.mid(1));
     if (command == QLatin1String("agenda") && args.size() >= 2)
         return runAgenda(args.mid(1));
     if (command == QLatin1String("verify") && args.size() == 2)

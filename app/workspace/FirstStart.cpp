@@ -1,6 +1,6 @@
 #include "workspace/FirstStart.h"
 
-#include "CategoryFileFormat.h"
+#include "CategoryFile.h"
 #include "CodePage1252.h"
 #include "FileOperations.h"
 #include "GeneralHelperLibrary.h"

@@ -1,4 +1,4 @@
-#include "CategoryFileFormat.h"
+#include "CategoryFile.h"
 #include "CodePage1252.h"
 #include "FVMainSRC.h"
 #include "FileOperations.h"

@@ -1,0 +1,330 @@
+#include "CategoryFile.h"
+
+#include "CodePage1252.h"
+#include "PageDesignNames.h"
+#include "XMLHelperLibrary.h"
+
+#include <QHash>
+
+#include <deque>
+
+QStringList emptyCategoryFileLines(bool withPadding)
+{
+    QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+                      QStringLiteral("<!-- Folivo Category 1.0 - Do not change! -->"),
+                      QStringLiteral("<FolivoCategory>"),
+                      QStringLiteral("<FolivoCategoryIsEmpty> = \"TRUE\" </FolivoCategoryIsEmpty>"),
+                      QStringLiteral("</FolivoCategory>")};
+    if (withPadding) {
+        for (int i = 0; i < 6; ++i)
+            lines << QStringLiteral(" ");
+    }
+    return lines;
+}
+
+QString categoryFileDescription()
+{
+    return QStringLiteral("File \"%s\" containts a category in which some of your notes could have been "
+                          "saved!\r\n\r\nThis error has been found:\r\n%s");
+}
+
+namespace {
+
+const QString kPageLine = QStringLiteral("        <Page id = \"%1\" >");
+const QString kFieldLine = QStringLiteral("            <Field id = \"%1\" >");
+const QString kPositionLine = QStringLiteral("                <FieldPositon>");
+const QString kContentEndLine = QStringLiteral("                </FieldContent>");
+
+// Structure lines by their whole text (letter case ignored, indentation kept),
+// each with its positions in order. Taking the first position of a line not yet
+// used is then a queue pop instead of a search from the top, which keeps a
+// category of 50 pages of 64 fields linear to read.
+class TStructureIndex
+{
+public:
+    explicit TStructureIndex(const QStringList& lines)
+    {
+        for (int i = 0; i < lines.size(); ++i) {
+            const QString& line = lines[i];
+            if (line.size() > 64)
+                continue;
+            const qsizetype first = line.indexOf(u'<');
+            if (first < 0 || line.left(first).trimmed().size() != 0)
+                continue;
+            m_positions[line.toLower()].push_back(i);
+        }
+    }
+
+    int first(const QString& line) const
+    {
+        const auto it = m_positions.constFind(line.toLower());
+        return it == m_positions.constEnd() || it->empty() ? -1 : it->front();
+    }
+
+    // The first position not consumed yet, or -1.
+    int firstUnconsumed(const QString& line)
+    {
+        const auto it = m_positions.find(line.toLower());
+        return it == m_positions.end() || it->empty() ? -1 : it->front();
+    }
+    void consume(const QString& line)
+    {
+        const auto it = m_positions.find(line.toLower());
+        if (it != m_positions.end() && !it->empty())
+            it->pop_front();
+    }
+
+private:
+    QHash<QString, std::deque<int>> m_positions;
+};
+
+TColor colorValue(const QString& line, TColor defaultColor)
+{
+    TColor color = defaultColor;
+    const QString text = getXmlValueAsString(line, QString());
+    if (!stringToColor(text, color))
+        return defaultColor;
+    return color;
+}
+
+bool readPage(TLineReader& in, TStructureIndex& index, int c, int next, int end, TCategoryPage& page)
+{
+    page.name = getXmlValueAsString(in.at(c + 2), QStringLiteral("-"));
+    page.titleShown = getXmlValueAsBoolean(in.at(c + 3), true);
+    int h = 0;
+    if (page.titleShown) {
+        page.titleText = getXmlValueAsString(in.at(c + 4), QString());
+        page.titleFontColor = colorValue(in.at(c + 5), clBlack);
+        page.titleBackgroundColor = colorValue(in.at(c + 6), clWhite);
+        h = 3;
+    }
+    page.design = pageDesignFromName(getXmlValueAsString(in.at(c + h + 4), QStringLiteral("DESIGN_UNDEFINED")));
+    const bool freeform = page.design == kPageDesignFreeform;
+    const int limit = next >= 0 ? next : end;
+
+    for (int j = 1; j <= kMaxFieldsPerPage; ++j) {
+        const QString fieldLine = kFieldLine.arg(j);
+        const int m = index.firstUnconsumed(fieldLine);
+        if (m < 0 || (limit >= 0 && m >= limit))
+            break;
+        index.consume(fieldLine);
+        TCategoryField field;
+        field.descriptionShown = getXmlValueAsBoolean(in.at(m + 3), true);
+        int t = 0;
+        if (field.descriptionShown) {
+            field.descriptionText = getXmlValueAsString(in.at(m + 4), QString());
+            field.descriptionFontColor = colorValue(in.at(m + 5), clBlack);
+            field.descriptionBackgroundColor = colorValue(in.at(m + 6), clWhite);
+            t = 3;
+        }
+        field.backgroundColor = colorValue(in.at(m + t + 5), clWhite);
+        int emptyLine = m + t + 9;
+        if (freeform) {
+            const int p = index.firstUnconsumed(kPositionLine);
+            if (p < 0)
+                return false;
+            index.consume(kPositionLine);
+            field.left = getXmlValueAsInteger(in.at(p + 1), 0, 0, 10000);
+            field.top = getXmlValueAsInteger(in.at(p + 2), 0, 0, 10000);
+            field.width = getXmlValueAsInteger(in.at(p + 3), 0, 0, 10000);
+            field.height = getXmlValueAsInteger(in.at(p + 4), 0, 0, 10000);
+            emptyLine = p + 6;
+        }
+        field.empty = getXmlValueAsBoolean(in.at(emptyLine), true);
+        if (!field.empty) {
+            const int z = index.firstUnconsumed(kContentEndLine);
+            if (z < 0)
+                return false;
+            index.consume(kContentEndLine);
+            QStringList content;
+            for (int line = emptyLine + 2; line < z; ++line)
+                content << in.at(line);
+            field.rtf = CodePage1252::joinLines(content);
+        }
+        page.fields.push_back(std::move(field));
+        if (in.failed())
+            return false;
+    }
+    return !in.failed();
+}
+
+}  // namespace
+
+TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryRecord& record)
+{
+    record = TCategoryRecord();
+    try {
+        TStructureIndex index(lines);
+        if (index.first(QStringLiteral("<FolivoCategoryIsEmpty> = \"TRUE\" </FolivoCategoryIsEmpty>")) >= 0)
+            return RESULT_LOADSAVEOKAY;
+        record.empty = false;
+        TLineReader in(lines);
+        // The name is the column's; the file repeats it for people who read it.
+        const int info = index.first(QStringLiteral("        <CategoryInformation>"));
+        if (info >= 0)
+            record.name = getXmlValueAsString(in.at(info + 1), QString());
+        in.resetFailure();
+
+        const int end = index.first(QStringLiteral("</FolivoCategory>"));
+        TInternalLoadSaveState state = RESULT_LOADSAVEOKAY;
+        int c = index.first(kPageLine.arg(1));
+        for (int n = 1; n <= kMaxPagesPerCategory; ++n) {
+            const int next = index.first(kPageLine.arg(n + 1));
+            const bool last = next < 0 || n == kMaxPagesPerCategory;
+            if (c < 0) {
+                state = RESULT_ERRORINDEX;
+            } else {
+                TCategoryPage page;
+                if (!readPage(in, index, c, last ? -1 : next, end, page))
+                    return RESULT_ERRORINDEX;
+                record.pages.push_back(std::move(page));
+            }
+            if (last)
+                break;
+            c = next;
+        }
+        if (record.pages.empty())
+            return state == RESULT_LOADSAVEOKAY ? RESULT_ERRORPARSE : state;
+        return state;
+    } catch (...) {
+        return RESULT_ERRORINDEX;
+    }
+}
+
+namespace {
+
+void appendLine(QByteArray& out, const QString& line)
+{
+    out += CodePage1252::encode(line);
+    out += "\r\n";
+}
+
+QString valueLine(const char* head, const QString& value, const char* tag)
+{
+    return QLatin1String(head) + sanitizeXmlValue(value) + QStringLiteral("\" </") + QLatin1String(tag) + u'>';
+}
+
+}  // namespace
+
+QByteArray writePageBlock(const TCategoryPage& page, int n)
+{
+    QByteArray out;
+    appendLine(out, kPageLine.arg(n));
+    appendLine(out, QStringLiteral("            <PageConfiguration>"));
+    appendLine(out, valueLine("                <PageName>                              = \"", page.name, "PageName"));
+    if (page.titleShown) {
+        appendLine(out, QStringLiteral("                <PageDescriptionLineVisible>            = \"TRUE\" "
+                                       "</PageDescriptionLineVisible>"));
+        appendLine(out, valueLine("                <PageDescriptionLineText>               = \"", page.titleText,
+                                  "PageDescriptionLineText"));
+        appendLine(out, valueLine("                <PageDescriptionLineFontColor>          = \"",
+                                  colorToString(page.titleFontColor), "PageDescriptionLineFontColor"));
+        appendLine(out, valueLine("                <PageDescriptionLineBackgroundColor>    = \"",
+                                  colorToString(page.titleBackgroundColor), "PageDescriptionLineBackgroundColor"));
+    } else {
+        appendLine(out, QStringLiteral("                           <PageDescriptionLineVisible> = \"FALSE\" "
+                                       "</PageDescriptionLineVisible>"));
+    }
+    appendLine(out, valueLine("                <PageDesign>                            = \"", pageDesignName(page.design),
+                              "PageDesign"));
+    appendLine(out, QStringLiteral("                <PageFloating>                          = \"FALSE\" </PageFloating>"));
+    appendLine(out, QStringLiteral("            </PageConfiguration>"));
+
+    const bool freeform = page.design == kPageDesignFreeform;
+    const int count = qMin<int>(int(page.fields.size()), getFieldNumberByPageDesign(page.design));
+    for (int j = 1; j <= count; ++j) {
+        const TCategoryField& field = page.fields[size_t(j - 1)];
+        appendLine(out, kFieldLine.arg(j));
+        appendLine(out, QStringLiteral("                <FieldConfiguration>"));
+        appendLine(out, QStringLiteral("                    <FieldFieldType>                     = \"RICHEDIT\" "
+                                       "</FieldFieldType>"));
+        if (field.descriptionShown) {
+            appendLine(out, QStringLiteral("                    <FieldDecriptionLineVisible>         = \"TRUE\" "
+                                           "</FieldDecriptionLineVisible>"));
+            appendLine(out, valueLine("                    <FieldDecriptionLine>                = \"",
+                                      field.descriptionText, "FieldDecriptionLine"));
+            appendLine(out, valueLine("                    <FieldDecriptionLineFontColor>       = \"",
+                                      colorToString(field.descriptionFontColor), "FieldDecriptionLineFontColor"));
+            appendLine(out, valueLine("                    <FieldDecriptionLineBackgroundColor> = \"",
+                                      colorToString(field.descriptionBackgroundColor),
+                                      "FieldDecriptionLineBackgroundColor"));
+        } else {
+            appendLine(out, QStringLiteral("                    <FieldDecriptionLineVisible>         = \"FALSE\" "
+                                           "</FieldDecriptionLineVisible>"));
+        }
+        appendLine(out, QStringLiteral("                    <FieldFontColor>                     = \"ClBlack\" "
+                                       "</FieldFontColor>"));
+        appendLine(out, valueLine("                    <FieldBackgroundColor>               = \"",
+                                  colorToString(field.backgroundColor), "FieldBackgroundColor"));
+        appendLine(out, QStringLiteral("                    <FieldImportance>                    = \"AVERAGE\" "
+                                       "</FieldImportance>"));
+        appendLine(out, QStringLiteral("                    <FieldWordWrap>                      = \"AUTOMATIC\" "
+                                       "</FieldWordWrap>"));
+        appendLine(out, QStringLiteral("                </FieldConfiguration>"));
+        if (freeform) {
+            appendLine(out, kPositionLine);
+            appendLine(out, QStringLiteral("                    <Left>   = \"%1\" </Left>").arg(field.left));
+            appendLine(out, QStringLiteral("                    <Top>    = \"%1\" </Top>").arg(field.top));
+            appendLine(out, QStringLiteral("                    <Width>  = \"%1\" </Width>").arg(field.width));
+            appendLine(out, QStringLiteral("                    <Height> = \"%1\" </Height>").arg(field.height));
+            appendLine(out, QStringLiteral("                </FieldPositon>"));
+        }
+        if (field.empty || field.rtf.isEmpty()) {
+            appendLine(out, QStringLiteral("                <FieldIsEmpty> = \"TRUE\" </FieldIsEmpty>"));
+        } else {
+            appendLine(out, QStringLiteral("                <FieldIsEmpty> = \"FALSE\" </FieldIsEmpty>"));
+            appendLine(out, QStringLiteral("                <FieldContent>"));
+            out += field.rtf;
+            // The closing line must stand on a line of its own.
+            if (!field.rtf.endsWith('\n') && !field.rtf.endsWith('\r'))
+                out += "\r\n";
+            appendLine(out, kContentEndLine);
+        }
+        appendLine(out, QStringLiteral("            </Field>"));
+    }
+    // A page block ends with CR alone: the writer's step back lets the next
+    // line overwrite the LF, and readers of these files rely on nothing else.
+    out += "        </Page>\r";
+    return out;
+}
+
+QByteArray writeCategoryFile(const TCategoryRecord& record)
+{
+    if (record.empty)
+        return CodePage1252::joinLines(emptyCategoryFileLines(false));
+    QByteArray out;
+    out.reserve(4096);
+    appendLine(out, QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+    appendLine(out, QStringLiteral("<!-- Folivo Category 1.0 - Do not change! -->"));
+    appendLine(out, QStringLiteral("<FolivoCategory>"));
+    appendLine(out, QStringLiteral("<FolivoCategoryIsEmpty> = \"FALSE\" </FolivoCategoryIsEmpty>"));
+    appendLine(out, QString());
+    appendLine(out, QStringLiteral("    <CategoryConfiguration>"));
+    appendLine(out, QStringLiteral("        <CategoryInformation>"));
+    appendLine(out, valueLine("            <categoryName>               = \"", record.name, "categoryName"));
+    appendLine(out, QStringLiteral("            <categoryVersion>            = \"1.9.6\" </categoryVersion>"));
+    appendLine(out, QStringLiteral("            <categoryImportance>         = \"AVERAGE\" </categoryImportance>"));
+    appendLine(out,
+               QStringLiteral("            <categoryPasswordProtection> = \"FALSE\" </categoryPasswordProtection>"));
+    appendLine(out, QStringLiteral("        </CategoryInformation>"));
+    appendLine(out, QStringLiteral("    </CategoryConfiguration>"));
+    appendLine(out, QString());
+    appendLine(out, QStringLiteral("    <CategoryContent>"));
+    const int pages = qMin<int>(int(record.pages.size()), kMaxPagesPerCategory);
+    for (int n = 1; n <= pages; ++n)
+        out += writePageBlock(record.pages[size_t(n - 1)], n);
+    appendLine(out, QStringLiteral("    </CategoryContent>"));
+    appendLine(out, QString());
+    appendLine(out, QStringLiteral("</FolivoCategory>"));
+    return out;
+}
+
+TInternalLoadSaveState loadCategoryFile(const QString& fileName, TCategoryRecord& record, int retryDelayMs)
+{
+    record = TCategoryRecord();
+    QStringList lines;
+    const TInternalLoadSaveState state = loadXmlFile(fileName, QStringLiteral("FolivoCategory"), retryDelayMs, lines);
+    if (state != RESULT_LOADSAVEOKAY)
+        return state;
+    return readCategoryLines(lines, record);
+}

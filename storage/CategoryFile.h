@@ -1,0 +1,74 @@
+#pragma once
+
+#include "FileOperations.h"
+#include "VclColors.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// A category as plain data: what its file holds, in tab order. Widgets are
+// filled from it and read back into it; the file is read and written here.
+
+constexpr int kMaxPagesPerCategory = 50;
+
+struct TCategoryField
+{
+    bool descriptionShown = true;
+    QString descriptionText;
+    TColor descriptionFontColor = clBlack;
+    TColor descriptionBackgroundColor = clWhite;
+    TColor backgroundColor = clWhite;
+    // Freeform rectangle in 1/10000 of the notebook's client size.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool empty = true;
+    QByteArray rtf;  // the field's rich text as stored, each line ended by CR LF
+
+    bool operator==(const TCategoryField&) const = default;
+};
+
+struct TCategoryPage
+{
+    QString name = QStringLiteral("-");
+    bool titleShown = true;
+    QString titleText;
+    TColor titleFontColor = clBlack;
+    TColor titleBackgroundColor = clWhite;
+    int design = 0;
+    std::vector<TCategoryField> fields;  // the shown fields, numbered 1.. in this order
+
+    bool operator==(const TCategoryPage&) const = default;
+};
+
+struct TCategoryRecord
+{
+    bool empty = true;  // the file's empty form: no name, no pages
+    QString name;
+    std::vector<TCategoryPage> pages;
+
+    bool operator==(const TCategoryRecord&) const = default;
+};
+
+// The form of a category without notes; files created for missing categories
+// carry six more lines holding one blank each.
+QStringList emptyCategoryFileLines(bool withPadding);
+
+// Parses the lines after the root start tag (as loadXmlFile leaves them).
+TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryRecord& record);
+
+// The whole file, byte for byte: the empty form when the record is empty,
+// the full form otherwise. Values that the line format cannot hold are cut.
+QByteArray writeCategoryFile(const TCategoryRecord& record);
+// One page block, numbered n (1-based); also what a copied page carries.
+QByteArray writePageBlock(const TCategoryPage& page, int n);
+
+// Reads a category file as LoadCategory does, without the user talk: for
+// tools that only look.
+TInternalLoadSaveState loadCategoryFile(const QString& fileName, TCategoryRecord& record, int retryDelayMs = 0);
+
+QString categoryFileDescription();
