@@ -763,7 +763,9 @@ void TReader::textByte(char byte)
     }
     const TCharState& ch = state().chars;
     QByteArray codec = m_documentCodec;
-    if (const auto font = m_fonts.constFind(ch.font); font != m_fonts.constEnd()) {
+    // The same font the text is shown in decides how its bytes read.
+    const int fontNumber = m_fonts.contains(ch.font) ? ch.font : m_defaultFont;
+    if (const auto font = m_fonts.constFind(fontNumber); font != m_fonts.constEnd()) {
         if (font->symbol) {
             flushBytes();
             // Symbol fonts have their own glyph order; the bullet is what matters in notes.

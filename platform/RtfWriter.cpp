@@ -130,7 +130,11 @@ void TWriter::collectTables()
     }
     if (m_fonts.isEmpty())
         m_fonts.append(fallback);
-    if (bullets)
+    for (int i = 0; i < m_fonts.size(); ++i) {
+        if (m_fonts[i].compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+            m_symbolFont = i;
+    }
+    if (bullets && m_symbolFont < 0)
         m_symbolFont = fontIndex(QStringLiteral("Symbol"));
 }
 
