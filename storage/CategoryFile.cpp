@@ -206,6 +206,13 @@ QString valueLine(const char* head, const QString& value, const char* tag)
 
 }  // namespace
 
+int fieldsToWrite(int design)
+{
+    // A page whose design is unknown here keeps all its fields rather than losing them.
+    return design == kPageDesignUndefined || design > kPageDesignLast ? kMaxFieldsPerPage
+                                                                       : getFieldNumberByPageDesign(design);
+}
+
 QByteArray writePageBlock(const TCategoryPage& page, int n)
 {
     QByteArray out;
@@ -231,7 +238,7 @@ QByteArray writePageBlock(const TCategoryPage& page, int n)
     appendLine(out, QStringLiteral("            </PageConfiguration>"));
 
     const bool freeform = page.design == kPageDesignFreeform;
-    const int count = qMin<int>(int(page.fields.size()), getFieldNumberByPageDesign(page.design));
+    const int count = qMin<int>(int(page.fields.size()), fieldsToWrite(page.design));
     for (int j = 1; j <= count; ++j) {
         const TCategoryField& field = page.fields[size_t(j - 1)];
         appendLine(out, kFieldLine.arg(j));

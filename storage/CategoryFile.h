@@ -64,6 +64,8 @@ TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryReco
 // The whole file, byte for byte: the empty form when the record is empty,
 // the full form otherwise. Values that the line format cannot hold are cut.
 QByteArray writeCategoryFile(const TCategoryRecord& record);
+// How many fields of a page of this design are written.
+int fieldsToWrite(int design);
 // One page block, numbered n (1-based); also what a copied page carries.
 QByteArray writePageBlock(const TCategoryPage& page, int n);
 

@@ -1,0 +1,427 @@
+#include "pages/PageElements.h"
+
+#include "AppMessages.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextFragment>
+
+namespace {
+
+QString pageName(int page)
+{
+    return QStringLiteral("Page%1").arg(page);
+}
+
+QString titleName(int page)
+{
+    return QStringLiteral("page%1Title").arg(page);
+}
+
+QString descriptionName(int page, int field)
+{
+    return QStringLiteral("page%1de%2").arg(page).arg(field);
+}
+
+QString fieldName(int page, int field)
+{
+    return QStringLiteral("page%1rich%2").arg(page).arg(field);
+}
+
+void styleLineEdit(QLineEdit* edit, const QString& family, bool bold)
+{
+    edit->setAlignment(Qt::AlignHCenter);
+    edit->setFrame(false);
+    edit->setAutoFillBackground(true);
+    QFont font = edit->font();
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setBold(bold);
+    edit->setFont(font);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    edit->setPalette(palette);
+}
+
+bool documentHasObject(const QTextDocument* document)
+{
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().isImageFormat())
+                return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+TPageElements::TPageElements(QStackedWidget* notebook, QTabBar* tabs, QObject* parent)
+    : QObject(parent), m_notebook(notebook), m_tabs(tabs)
+{
+    resetPageOrder();
+}
+
+QString TPageElements::fontFamily() const
+{
+    return m_fontFamily;
+}
+
+void TPageElements::createPage(int page)
+{
+    if (page < 1 || page > kMaxPagesPerCategory)
+        return;
+    while (m_notebook->count() < page) {
+        auto* widget = new QWidget();
+        widget->setObjectName(pageName(m_notebook->count() + 1));
+        const int current = m_notebook->currentIndex();
+        m_notebook->addWidget(widget);
+        if (current >= 0)
+            m_notebook->setCurrentIndex(current);
+    }
+    m_createdPageCount = qMax(m_createdPageCount, page);
+}
+
+QWidget* TPageElements::page(int page) const
+{
+    if (page < 1 || page > m_notebook->count())
+        return nullptr;
+    return m_notebook->widget(page - 1);
+}
+
+QLineEdit* TPageElements::titleLine(int p) const
+{
+    QWidget* host = page(p);
+    return host ? host->findChild<QLineEdit*>(titleName(p), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QLineEdit* TPageElements::descriptionLine(int p, int f) const
+{
+    QWidget* host = page(p);
+    return host ? host->findChild<QLineEdit*>(descriptionName(p, f), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QTextEdit* TPageElements::textField(int p, int f) const
+{
+    QWidget* host = page(p);
+    return host ? host->findChild<QTextEdit*>(fieldName(p, f), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+QLineEdit* TPageElements::getTitleLineOfPageIfMissingCreate(int p)
+{
+    if (QLineEdit* existing = titleLine(p))
+        return existing;
+    createPage(p);
+    QWidget* host = page(p);
+    if (!host) {
+        AppMessages::showError(QStringLiteral("Fatal Error! Could not create Title for Page %1").arg(p));
+        return nullptr;
+    }
+    auto* edit = new QLineEdit(host);
+    edit->setObjectName(titleName(p));
+    edit->hide();
+    styleLineEdit(edit, fontFamily(), true);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this, &TPageElements::elementChanged);
+    return edit;
+}
+
+QLineEdit* TPageElements::getDescriptionLineIfMissingCreate(int p, int f)
+{
+    if (QLineEdit* existing = descriptionLine(p, f))
+        return existing;
+    createPage(p);
+    QWidget* host = page(p);
+    if (!host || f < 1 || f > kMaxFieldsPerPage) {
+        AppMessages::showError(QStringLiteral("Fatal Error! Could not create Description for Page %1, Descriptionnr: %2")
+                                   .arg(p)
+                                   .arg(f));
+        return nullptr;
+    }
+    auto* edit = new QLineEdit(host);
+    edit->setObjectName(descriptionName(p, f));
+    edit->hide();
+    edit->setGeometry(10, 10, 1, 1);
+    styleLineEdit(edit, fontFamily(), false);
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::textChanged, this, &TPageElements::elementChanged);
+    return edit;
+}
+
+QTextEdit* TPageElements::getTextFieldIfMissingCreate(int p, int f)
+{
+    if (QTextEdit* existing = textField(p, f))
+        return existing;
+    createPage(p);
+    QWidget* host = page(p);
+    if (!host || f < 1 || f > kMaxFieldsPerPage) {
+        AppMessages::showError(
+            QStringLiteral("Fatal Error! Could not create Field for Page %1, Feldnr: %2").arg(p).arg(f));
+        return nullptr;
+    }
+    auto* edit = new QTextEdit(host);
+    edit->setObjectName(fieldName(p, f));
+    edit->hide();
+    edit->setGeometry(10, 10, 1, 1);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setAcceptRichText(true);
+    edit->setTabChangesFocus(false);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit->setLineWrapMode(m_wordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    if (!fontFamily().isEmpty()) {
+        QFont font = edit->font();
+        font.setFamily(fontFamily());
+        edit->document()->setDefaultFont(font);
+    }
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    edit->setPalette(palette);
+    edit->installEventFilter(this);
+    connect(edit, &QTextEdit::textChanged, this, &TPageElements::elementChanged);
+    return edit;
+}
+
+TElementKind TPageElements::getTypeOfFolivoElement(const QWidget* element)
+{
+    if (!element)
+        return TElementKind::Unknown;
+    if (qobject_cast<const QTextEdit*>(element))
+        return TElementKind::TextField;
+    return element->objectName().contains(QLatin1String("Title")) ? TElementKind::TitleLine
+                                                                   : TElementKind::DescriptionLine;
+}
+
+int TPageElements::getPageNumberOfFolivoElement(const QWidget* element)
+{
+    if (!element)
+        return -1;
+    const QString name = element->objectName();
+    if (name.size() < 5 || !name[4].isDigit())
+        return -1;
+    if (name.size() > 5 && name[5].isDigit())
+        return name.mid(4, 2).toInt();
+    return name.mid(4, 1).toInt();
+}
+
+int TPageElements::getNumberOfFolivoElement(const QWidget* element)
+{
+    if (!element)
+        return -1;
+    if (getTypeOfFolivoElement(element) == TElementKind::TitleLine)
+        return 1;
+    const QString name = element->objectName();
+    if (name.isEmpty() || !name.back().isDigit()) {
+        AppMessages::showError(QStringLiteral("FATAL ERROR! getNumberOfFolivoElement"));
+        return -1;
+    }
+    int digits = 1;
+    while (digits < 3 && name.size() > digits && name[name.size() - digits - 1].isDigit())
+        ++digits;
+    return name.right(digits).toInt();
+}
+
+int TPageElements::pageCount() const
+{
+    return m_tabs->count();
+}
+
+void TPageElements::setPageCount(int count)
+{
+    count = qBound(1, count, kMaxPagesPerCategory);
+    const QSignalBlocker blocker(m_tabs);
+    while (m_tabs->count() < count)
+        m_tabs->addTab(QStringLiteral("-"));
+    while (m_tabs->count() > count)
+        m_tabs->removeTab(m_tabs->count() - 1);
+}
+
+void TPageElements::resetPageOrder()
+{
+    for (int i = 0; i < kMaxPagesPerCategory; ++i)
+        m_pageOrder[size_t(i)] = i;
+}
+
+bool TPageElements::checkIfTextFieldIsEmpty(const QTextEdit* field)
+{
+    if (!field)
+        return true;
+    return field->document()->toPlainText().trimmed().isEmpty() && !documentHasObject(field->document());
+}
+
+bool TPageElements::checkIfTextFieldAndDescriptionLineAreEmpty(int p, int f) const
+{
+    const QLineEdit* description = descriptionLine(p, f);
+    const bool descriptionEmpty =
+        !description || description->isHidden() || description->text().trimmed().isEmpty();
+    return checkIfTextFieldIsEmpty(textField(p, f)) && descriptionEmpty;
+}
+
+bool TPageElements::checkIfPageIsEmpty(int p, const QString& tabCaption) const
+{
+    const QLineEdit* title = titleLine(p);
+    if (title && !title->isHidden() && !title->text().trimmed().isEmpty())
+        return false;
+    if (!tabCaption.trimmed().isEmpty() && tabCaption != QLatin1String("-"))
+        return false;
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+        if (!textField(p, f))
+            break;
+        if (!checkIfTextFieldAndDescriptionLineAreEmpty(p, f))
+            return false;
+    }
+    return true;
+}
+
+bool TPageElements::checkIfWholeCategoryIsEmpty(const QString& categoryName) const
+{
+    if (!categoryName.trimmed().isEmpty())
+        return false;
+    for (int tab = 0; tab < pageCount(); ++tab) {
+        if (!checkIfPageIsEmpty(pageOfTab(tab) + 1, m_tabs->tabText(tab)))
+            return false;
+    }
+    return true;
+}
+
+void TPageElements::clearTextField(QTextEdit* field)
+{
+    if (!field)
+        return;
+    field->clear();
+    field->setAlignment(Qt::AlignLeft);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::white);
+    field->setPalette(palette);
+    field->setCurrentCharFormat(QTextCharFormat());
+    field->document()->setModified(false);
+}
+
+void TPageElements::ClearWholeCategory()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    for (int p = 1; p <= m_notebook->count(); ++p) {
+        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+            QTextEdit* field = textField(p, f);
+            if (!field)
+                break;
+            clearTextField(field);
+        }
+        if (QLineEdit* title = titleLine(p)) {
+            title->clear();
+            styleLineEdit(title, fontFamily(), true);
+        }
+        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+            if (QLineEdit* description = descriptionLine(p, f)) {
+                description->clear();
+                styleLineEdit(description, fontFamily(), false);
+            }
+        }
+    }
+    setPageCount(2);
+    for (int tab = 0; tab < m_tabs->count(); ++tab)
+        m_tabs->setTabText(tab, QString());
+    resetPageOrder();
+    m_tabs->setCurrentIndex(0);
+    if (m_notebook->count() > 0)
+        m_notebook->setCurrentIndex(0);
+    m_loading = wasLoading;
+}
+
+void TPageElements::makeAllFollowingPageElementsInvisible(int p, int firstField)
+{
+    for (int f = qMax(1, firstField); f <= kMaxFieldsPerPage; ++f) {
+        if (QTextEdit* field = textField(p, f))
+            field->hide();
+        if (QLineEdit* description = descriptionLine(p, f))
+            description->hide();
+        if (p >= 1 && p <= kMaxPagesPerCategory) {
+            layout(p).slots[size_t(f)].descriptionShown = false;
+            layout(p).slots[size_t(f)].used = false;
+        }
+    }
+}
+
+QWidget* TPageElements::getFirstElementOfPage(int p)
+{
+    QLineEdit* title = titleLine(p);
+    if (title && !title->isHidden())
+        return title;
+    return getFirstBodyElementOfPage(p);
+}
+
+QWidget* TPageElements::getFirstBodyElementOfPage(int p)
+{
+    QLineEdit* description = descriptionLine(p, 1);
+    if (description && !description->isHidden())
+        return description;
+    return getTextFieldIfMissingCreate(p, 1);
+}
+
+QTextEdit* TPageElements::getLastVisibleTextField(int p) const
+{
+    QTextEdit* last = nullptr;
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+        QTextEdit* field = textField(p, f);
+        if (!field)
+            break;
+        if (!field->isHidden())
+            last = field;
+    }
+    return last;
+}
+
+QWidget* TPageElements::getNextElementAfterTextField(QTextEdit* field) const
+{
+    const int p = getPageNumberOfFolivoElement(field);
+    const int f = getNumberOfFolivoElement(field);
+    if (p < 1 || f < 1 || field == getLastVisibleTextField(p))
+        return nullptr;
+    if (QLineEdit* description = descriptionLine(p, f + 1); description && !description->isHidden())
+        return description;
+    if (QTextEdit* next = textField(p, f + 1); next && !next->isHidden())
+        return next;
+    return nullptr;
+}
+
+QWidget* TPageElements::getNextElementInReadingOrder(QWidget* element)
+{
+    const int p = getPageNumberOfFolivoElement(element);
+    switch (getTypeOfFolivoElement(element)) {
+    case TElementKind::TitleLine:
+        return getFirstBodyElementOfPage(p);
+    case TElementKind::DescriptionLine:
+        return getTextFieldIfMissingCreate(p, getNumberOfFolivoElement(element));
+    case TElementKind::TextField:
+        return getNextElementAfterTextField(static_cast<QTextEdit*>(element));
+    case TElementKind::Unknown:
+        break;
+    }
+    return nullptr;
+}
+
+bool TPageElements::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (auto* field = qobject_cast<QTextEdit*>(watched)) {
+            m_activeTextField = field;
+            m_activeLineEdit = nullptr;
+        } else if (auto* line = qobject_cast<QLineEdit*>(watched)) {
+            m_activeLineEdit = line;
+            m_activeTextField = nullptr;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TPageElements::elementChanged()
+{
+    if (!m_loading && m_changeHandler)
+        m_changeHandler();
+}

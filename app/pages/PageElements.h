@@ -1,0 +1,122 @@
+#pragma once
+
+#include "CategoryFile.h"
+#include "PageDesignNames.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+class QStackedWidget;
+class QTabBar;
+class QTextEdit;
+class QWidget;
+
+// Freeform place of one field, in 1/10000 of the notebook's client size.
+struct FieldSlot
+{
+    bool descriptionShown = true;
+    bool used = false;
+    qint32 left = 0;
+    qint32 top = 0;
+    qint32 width = 0;
+    qint32 height = 0;
+};
+
+struct PageLayout
+{
+    uint8_t design = kPageDesignUndefined;
+    std::array<FieldSlot, kMaxFieldsPerPage + 1> slots{};  // 1..64; 0 unused
+};
+
+enum class TElementKind { TitleLine = 0, DescriptionLine = 1, TextField = 2, Unknown = 3 };
+
+// The page elements of the notebook: notebook pages "Page"+P with their title
+// line "page"+P+"Title", description lines "page"+P+"de"+F and text fields
+// "page"+P+"rich"+F. Elements are found by name and created on demand, hidden;
+// they are never destroyed while the program runs, only hidden and emptied.
+class TPageElements : public QObject
+{
+    Q_OBJECT
+
+public:
+    TPageElements(QStackedWidget* notebook, QTabBar* tabs, QObject* parent = nullptr);
+
+    QStackedWidget* notebook() const { return m_notebook; }
+    QTabBar* tabs() const { return m_tabs; }
+
+    // Font and word wrap for elements created from now on.
+    void setUserFont(const QString& family) { m_fontFamily = family; }
+    void setWordWrap(bool wrap) { m_wordWrap = wrap; }
+
+    void createPage(int page);
+    int createdPageCount() const { return m_createdPageCount; }
+    QWidget* page(int page) const;
+
+    QLineEdit* getTitleLineOfPageIfMissingCreate(int page);
+    QLineEdit* getDescriptionLineIfMissingCreate(int page, int field);
+    QTextEdit* getTextFieldIfMissingCreate(int page, int field);
+    // Lookups without creating.
+    QLineEdit* titleLine(int page) const;
+    QLineEdit* descriptionLine(int page, int field) const;
+    QTextEdit* textField(int page, int field) const;
+
+    static TElementKind getTypeOfFolivoElement(const QWidget* element);
+    static int getPageNumberOfFolivoElement(const QWidget* element);
+    static int getNumberOfFolivoElement(const QWidget* element);
+
+    PageLayout& layout(int page) { return m_layouts[size_t(page)]; }
+
+    // Tabs: the number of pages of the category and pageOrder (tab -> notebook page, from 0).
+    int pageCount() const;
+    void setPageCount(int count);
+    int pageOfTab(int tab) const { return m_pageOrder[size_t(qBound(0, tab, kMaxPagesPerCategory - 1))]; }
+    void resetPageOrder();
+
+    // Emptiness as saving decides it: a picture alone is content.
+    static bool checkIfTextFieldIsEmpty(const QTextEdit* field);
+    bool checkIfTextFieldAndDescriptionLineAreEmpty(int page, int field) const;
+    bool checkIfPageIsEmpty(int page, const QString& tabCaption) const;
+    bool checkIfWholeCategoryIsEmpty(const QString& categoryName) const;
+    void clearTextField(QTextEdit* field);
+    void ClearWholeCategory();
+    void makeAllFollowingPageElementsInvisible(int page, int firstField);
+
+    // Reading order.
+    QWidget* getFirstElementOfPage(int page);
+    QWidget* getFirstBodyElementOfPage(int page);
+    QTextEdit* getLastVisibleTextField(int page) const;
+    QWidget* getNextElementAfterTextField(QTextEdit* field) const;
+    QWidget* getNextElementInReadingOrder(QWidget* element);
+
+    QTextEdit* activeTextField() const { return m_activeTextField; }
+    QLineEdit* activeLineEdit() const { return m_activeLineEdit; }
+
+    // Called on every change of an element's content (not while loading).
+    void setChangeHandler(std::function<void()> handler) { m_changeHandler = std::move(handler); }
+    void setLoading(bool loading) { m_loading = loading; }
+    bool isLoading() const { return m_loading; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void elementChanged();
+    QString fontFamily() const;
+
+    QStackedWidget* m_notebook;
+    QTabBar* m_tabs;
+    int m_createdPageCount = 0;
+    std::array<PageLayout, kMaxPagesPerCategory + 1> m_layouts{};
+    std::array<int, kMaxPagesPerCategory> m_pageOrder{};
+    QString m_fontFamily;
+    bool m_wordWrap = true;
+    QTextEdit* m_activeTextField = nullptr;
+    QLineEdit* m_activeLineEdit = nullptr;
+    std::function<void()> m_changeHandler;
+    bool m_loading = false;
+};

@@ -1,0 +1,400 @@
+#include "workspace/CategoryStore.h"
+
+#include "AppMessages.h"
+#include "CodePage1252.h"
+#include "FileOperations.h"
+#include "GeneralHelperLibrary.h"
+#include "PageDesignNames.h"
+#include "Rtf.h"
+#include "SafeSave.h"
+#include "XMLHelperLibrary.h"
+#include "pages/PageElements.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+QColor qColor(TColor color)
+{
+    return QColor::fromRgb(colorToRgb(color));
+}
+
+TColor vclColor(const QColor& color)
+{
+    return colorFromRgb(color.rgb() & 0xFFFFFF);
+}
+
+void setLineColors(QLineEdit* edit, TColor font, TColor background)
+{
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, qColor(font));
+    palette.setColor(QPalette::Base, qColor(background));
+    edit->setPalette(palette);
+}
+
+}  // namespace
+
+std::vector<TCategoryPage> defaultCategoryPages()
+{
+    std::vector<TCategoryPage> pages(2);
+    pages[0].design = pageDesignFromName(QStringLiteral("FOUR_FIELDS_SQUARES"));
+    pages[1].design = pageDesignFromName(QStringLiteral("ONE_FIELD"));
+    for (TCategoryPage& page : pages) {
+        page.name.clear();
+        page.fields.resize(size_t(getFieldNumberByPageDesign(page.design)));
+    }
+    return pages;
+}
+
+TCategoryStore::TCategoryStore(TRunState& state, TPageElements& elements, QObject* parent)
+    : QObject(parent), m_state(state), m_elements(elements)
+{
+}
+
+int TCategoryStore::realizedPageCount() const
+{
+    int count = 0;
+    for (bool realized : m_realized)
+        count += realized ? 1 : 0;
+    return count;
+}
+
+void TCategoryStore::emergency(bool showMessage)
+{
+    if (m_hooks.emergencyExit)
+        m_hooks.emergencyExit(showMessage);
+}
+
+void TCategoryStore::LoadCategory()
+{
+    if (m_saving) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("LoadCategory: Already saving!"));
+        emergency(true);
+        return;
+    }
+    m_loading = true;
+    m_elements.setLoading(true);
+    const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
+    QStringList lines;
+    TInternalLoadSaveState state =
+        loadXmlFile(file, QStringLiteral("FolivoCategory"), m_state.firstStart ? 1 : 10000, lines);
+    m_fileTimestamp = getFileTimestamp(file);
+    TCategoryRecord record;
+    switch (state) {
+    case RESULT_ERRORLOCKED:
+        AppMessages::showLoadErrorFileLocked(file);
+        emergency(false);
+        m_elements.setLoading(false);
+        m_loading = false;
+        return;
+    case RESULT_ERRORNOTEXISTS:
+        createEmptyCategoryFile(file);
+        break;
+    case RESULT_LOADSAVEOKAY:
+        state = readCategoryLines(lines, record);
+        break;
+    default:
+        break;
+    }
+    if (state == RESULT_ERRORINDEX || state == RESULT_ERRORPARSE || state == RESULT_ERROREMPTY) {
+        if (!repairDamagedFile(file, QFileInfo(file).fileName(), categoryFileDescription(), state,
+                               QStringLiteral("Category"))) {
+            m_elements.setLoading(false);
+            m_loading = false;
+            return;
+        }
+        record = TCategoryRecord();
+        createEmptyCategoryFile(file);
+    }
+    applyRecord(record);
+    int tab = 0;
+    if (m_state.windowBeingCreated && m_hooks.rememberedPage) {
+        const int remembered = m_hooks.rememberedPage();
+        if (remembered >= 1 && remembered <= m_elements.pageCount())
+            tab = remembered - 1;
+    }
+    m_elements.tabs()->setCurrentIndex(tab);
+    showTab(tab);
+    if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
+        first->setFocus();
+    m_state.dirty.category = false;
+    m_elements.setLoading(false);
+    m_loading = false;
+}
+
+void TCategoryStore::applyRecord(const TCategoryRecord& record)
+{
+    // Widgets of pages shown before are emptied and hidden, never destroyed.
+    for (int p = 1; p <= m_elements.createdPageCount(); ++p) {
+        if (QLineEdit* title = m_elements.titleLine(p))
+            title->hide();
+        m_elements.makeAllFollowingPageElementsInvisible(p, 1);
+    }
+    m_elements.ClearWholeCategory();
+    std::vector<TCategoryPage> pages = record.empty ? defaultCategoryPages() : record.pages;
+    if (pages.empty())
+        pages = defaultCategoryPages();
+    const int count = qMin<int>(int(pages.size()), kMaxPagesPerCategory);
+    m_elements.setPageCount(count);
+    for (int p = 1; p <= kMaxPagesPerCategory; ++p) {
+        m_realized[size_t(p)] = false;
+        m_originalRtf[size_t(p)].clear();
+        m_pages[size_t(p)] = p <= count ? pages[size_t(p - 1)] : TCategoryPage();
+        PageLayout& layout = m_elements.layout(p);
+        layout.design = uint8_t(p <= count ? m_pages[size_t(p)].design : 0);
+        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+            FieldSlot& slot = layout.slots[size_t(f)];
+            slot = FieldSlot();
+            const std::vector<TCategoryField>& fields = m_pages[size_t(p)].fields;
+            if (f <= int(fields.size())) {
+                const TCategoryField& field = fields[size_t(f - 1)];
+                slot.descriptionShown = field.descriptionShown;
+                slot.used = true;
+                slot.left = field.left;
+                slot.top = field.top;
+                slot.width = field.width;
+                slot.height = field.height;
+            }
+        }
+    }
+    for (int tab = 0; tab < count; ++tab) {
+        const QString name = m_pages[size_t(tab + 1)].name;
+        m_elements.tabs()->setTabText(tab, name);
+    }
+}
+
+void TCategoryStore::showTab(int tab)
+{
+    const int page = m_elements.pageOfTab(tab) + 1;
+    realizePage(page);
+    if (QWidget* host = m_elements.page(page))
+        m_elements.notebook()->setCurrentWidget(host);
+}
+
+void TCategoryStore::realizePage(int p)
+{
+    if (p < 1 || p > kMaxPagesPerCategory || m_realized[size_t(p)])
+        return;
+    const bool wasLoading = m_elements.isLoading();
+    m_elements.setLoading(true);
+    m_elements.createPage(p);
+    const TCategoryPage& page = m_pages[size_t(p)];
+    QLineEdit* title = m_elements.getTitleLineOfPageIfMissingCreate(p);
+    if (title) {
+        title->setText(page.titleText);
+        setLineColors(title, page.titleFontColor, page.titleBackgroundColor);
+        title->setVisible(page.titleShown);
+    }
+    std::vector<QByteArray>& originals = m_originalRtf[size_t(p)];
+    originals.assign(page.fields.size(), QByteArray());
+    for (size_t i = 0; i < page.fields.size(); ++i) {
+        const int f = int(i) + 1;
+        const TCategoryField& data = page.fields[i];
+        QLineEdit* description = m_elements.getDescriptionLineIfMissingCreate(p, f);
+        QTextEdit* field = m_elements.getTextFieldIfMissingCreate(p, f);
+        if (!description || !field)
+            continue;
+        description->setText(data.descriptionShown ? data.descriptionText : QString());
+        description->setVisible(data.descriptionShown);
+        setLineColors(description, data.descriptionFontColor, data.descriptionBackgroundColor);
+        QPalette palette = field->palette();
+        palette.setColor(QPalette::Base, qColor(data.backgroundColor));
+        field->setPalette(palette);
+        if (data.empty || data.rtf.isEmpty()) {
+            m_elements.clearTextField(field);
+        } else {
+            Rtf::readRtf(data.rtf, *field->document());
+            originals[i] = data.rtf;
+        }
+        field->document()->clearUndoRedoStacks();
+        field->document()->setModified(false);
+    }
+    m_realized[size_t(p)] = true;
+    if (m_hooks.layoutPage)
+        m_hooks.layoutPage(p);
+    m_elements.setLoading(wasLoading);
+}
+
+TCategoryPage TCategoryStore::pageFromWidgets(int p, const QString& caption)
+{
+    TCategoryPage page;
+    page.name = caption;
+    page.design = m_elements.layout(p).design;
+    if (QLineEdit* title = m_elements.titleLine(p)) {
+        page.titleShown = !title->isHidden();
+        page.titleText = title->text();
+        page.titleFontColor = vclColor(title->palette().color(QPalette::Text));
+        page.titleBackgroundColor = vclColor(title->palette().color(QPalette::Base));
+    }
+    const int count = fieldsToWrite(page.design);
+    const std::vector<QByteArray>& originals = m_originalRtf[size_t(p)];
+    for (int f = 1; f <= count; ++f) {
+        QTextEdit* edit = m_elements.textField(p, f);
+        if (!edit)
+            break;
+        // Hidden fields are not written; the ones that stay are numbered densely.
+        if (edit->isHidden())
+            continue;
+        TCategoryField field;
+        const FieldSlot& slot = m_elements.layout(p).slots[size_t(f)];
+        QLineEdit* description = m_elements.descriptionLine(p, f);
+        field.descriptionShown = description && !description->isHidden();
+        if (description) {
+            field.descriptionText = description->text();
+            field.descriptionFontColor = vclColor(description->palette().color(QPalette::Text));
+            field.descriptionBackgroundColor = vclColor(description->palette().color(QPalette::Base));
+        }
+        field.backgroundColor = vclColor(edit->palette().color(QPalette::Base));
+        field.left = slot.left;
+        field.top = slot.top;
+        field.width = slot.width;
+        field.height = slot.height;
+        field.empty = TPageElements::checkIfTextFieldIsEmpty(edit);
+        if (!field.empty) {
+            const bool untouched = !edit->document()->isModified() && size_t(f - 1) < originals.size() &&
+                                   !originals[size_t(f - 1)].isEmpty();
+            if (untouched) {
+                field.rtf = originals[size_t(f - 1)];
+            } else {
+                field.rtf = Rtf::writeRtf(*edit->document());
+                m_pendingRtf.push_back({p, f, field.rtf});
+            }
+        }
+        page.fields.push_back(std::move(field));
+    }
+    return page;
+}
+
+TCategoryRecord TCategoryStore::currentRecord()
+{
+    TCategoryRecord record;
+    record.name = m_hooks.categoryName ? m_hooks.categoryName() : QString();
+    for (int tab = 0; tab < m_elements.pageCount(); ++tab) {
+        const int p = m_elements.pageOfTab(tab) + 1;
+        const QString caption = m_elements.tabs()->tabText(tab);
+        if (m_realized[size_t(p)]) {
+            record.pages.push_back(pageFromWidgets(p, caption));
+        } else {
+            TCategoryPage page = m_pages[size_t(p)];
+            page.name = caption;
+            record.pages.push_back(std::move(page));
+        }
+    }
+    // Unnamed and without any content: the empty form.
+    bool empty = record.name.trimmed().isEmpty();
+    for (const TCategoryPage& page : record.pages) {
+        if (!empty)
+            break;
+        if ((page.titleShown && !page.titleText.trimmed().isEmpty()) ||
+            (!page.name.trimmed().isEmpty() && page.name != QLatin1String("-")))
+            empty = false;
+        for (const TCategoryField& field : page.fields) {
+            if (!field.empty || (field.descriptionShown && !field.descriptionText.trimmed().isEmpty()))
+                empty = false;
+        }
+    }
+    record.empty = empty;
+    if (empty)
+        record.pages.clear();
+    return record;
+}
+
+void TCategoryStore::SaveCategory()
+{
+    m_pendingRtf.clear();
+    if (!m_state.dirty.category)
+        return;
+    if (m_saving) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("SaveCategory: Already saving!"));
+        emergency(true);
+        return;
+    }
+    m_saving = true;
+    const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString temp = createFolivoTempFile(folder);
+    if (temp == QLatin1String("ERROR")) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("SaveCategory: Could not create Temp File"));
+        m_saving = false;
+        emergency(true);
+        return;
+    }
+    bool written = false;
+    try {
+        written = writeFileDurably(temp, writeCategoryFile(currentRecord()));
+    } catch (...) {
+        written = false;
+    }
+    if (!written) {
+        QFile::remove(temp);
+        m_saving = false;
+        if (!m_state.SaveErrorShown) {
+            if (AppMessages::askYesNo(AppMessages::saveRetryQuestion(file)))
+                SaveCategory();
+            m_state.SaveErrorShown = true;
+        }
+        return;
+    }
+    const TSafeSaveResult result = safeSaveFile(file, temp);
+    using TStep = TSafeSaveResult::TStep;
+    switch (result.failedStep) {
+    case TStep::Done:
+        break;
+    case TStep::RenameOriginal:
+        AppMessages::showError(QStringLiteral("Exception in SaveCategory: rename original category. But Your "
+                                              "category may be saved correctly in this temporary file: ") +
+                               temp);
+        m_saving = false;
+        emergency(true);
+        return;
+    case TStep::RenameTemp:
+    case TStep::RestoreOriginal: {
+        QString text = QStringLiteral("Exception in SaveCategory: rename temp category. But your category may be "
+                                      "saved correctly in this file: ") +
+                       temp;
+        if (result.failedStep == TStep::RestoreOriginal)
+            text += QStringLiteral("\r\nThe category as it was before is in this file: ") + result.backupFile;
+        AppMessages::showError(text);
+        m_saving = false;
+        emergency(true);
+        return;
+    }
+    case TStep::DeleteBackup:
+        AppMessages::reportUnexpectedFailure(QStringLiteral("SaveCategory"));
+        m_saving = false;
+        emergency(true);
+        return;
+    }
+    m_fileTimestamp = result.timestamp;
+    // Fields now match the file: the next save may keep their bytes again.
+    for (const TPendingRtf& pending : m_pendingRtf) {
+        std::vector<QByteArray>& originals = m_originalRtf[size_t(pending.page)];
+        if (originals.size() < size_t(pending.field))
+            originals.resize(size_t(pending.field));
+        originals[size_t(pending.field - 1)] = pending.rtf;
+        if (QTextEdit* edit = m_elements.textField(pending.page, pending.field))
+            edit->document()->setModified(false);
+    }
+    m_pendingRtf.clear();
+    if (m_hooks.showSavingIndication)
+        m_hooks.showSavingIndication();
+    m_state.dirty.category = false;
+    m_state.SaveErrorShown = false;
+    m_saving = false;
+}
+
+void TCategoryStore::createEmptyCategoryFile(const QString& fileName)
+{
+    applyRecord(TCategoryRecord());
+    writeFileDurably(fileName, CodePage1252::joinLines(emptyCategoryFileLines(true)));
+    m_fileTimestamp = getFileTimestamp(fileName);
+    m_state.dirty.category = false;
+    if (m_hooks.completeAllMissingFiles)
+        m_hooks.completeAllMissingFiles();
+}

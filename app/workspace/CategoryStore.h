@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CategoryFile.h"
+#include "RunState.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class TPageElements;
+
+// The selected category between its file and the page elements. Pages are
+// turned into widgets when they are first shown; pages nobody looked at are
+// written back from what was read, and a field nobody changed keeps its RTF bytes.
+class TCategoryStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct THooks
+    {
+        std::function<QString()> fileName;            // full name of the selected category's file
+        std::function<QString()> categoryName;        // the column's name of the selected category
+        std::function<void(int page)> layoutPage;     // places the elements of a notebook page by its design
+        std::function<void(bool showMessage)> emergencyExit;
+        std::function<void()> completeAllMissingFiles;
+        std::function<void()> showSavingIndication;
+        std::function<int()> rememberedPage;          // tab (1-based) to show while the program starts
+    };
+
+    TCategoryStore(TRunState& state, TPageElements& elements, QObject* parent = nullptr);
+
+    void setHooks(THooks hooks) { m_hooks = std::move(hooks); }
+
+    void LoadCategory();
+    void SaveCategory();
+    void createEmptyCategoryFile(const QString& fileName);
+
+    // Shows the page of a tab (0-based), turning it into widgets first if needed.
+    void showTab(int tab);
+    // Everything the category holds now, in tab order, as it would be written.
+    TCategoryRecord currentRecord();
+
+    bool isSaving() const { return m_saving; }
+    bool isLoading() const { return m_loading; }
+    double fileTimestamp() const { return m_fileTimestamp; }
+    int realizedPageCount() const;
+
+private:
+    void applyRecord(const TCategoryRecord& record);
+    void realizePage(int page);
+    TCategoryPage pageFromWidgets(int page, const QString& caption);
+    void emergency(bool showMessage);
+
+    TRunState& m_state;
+    TPageElements& m_elements;
+    THooks m_hooks;
+    bool m_saving = false;
+    bool m_loading = false;
+    double m_fileTimestamp = -1;
+    // Per notebook page (1..50): the page as read, whether it has widgets, and
+    // the RTF each field was filled from.
+    std::array<TCategoryPage, kMaxPagesPerCategory + 1> m_pages{};
+    std::array<bool, kMaxPagesPerCategory + 1> m_realized{};
+    std::array<std::vector<QByteArray>, kMaxPagesPerCategory + 1> m_originalRtf{};
+    struct TPendingRtf
+    {
+        int page;
+        int field;
+        QByteArray rtf;
+    };
+    std::vector<TPendingRtf> m_pendingRtf;  // written by the save in progress
+};
+
+// The pages an empty category starts with: four square fields, then one large field.
+std::vector<TCategoryPage> defaultCategoryPages();

@@ -1,0 +1,268 @@
+#include "CategoryFile.h"
+#include "CodePage1252.h"
+#include "FileOperations.h"
+#include "RunState.h"
+#include "TestContext.h"
+#include "pages/PageElements.h"
+#include "workspace/CategoryStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <memory>
+
+namespace {
+
+QByteArray readAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// The selected category of a window: notebook, tabs, elements and its store.
+struct TWorkspace
+{
+    explicit TWorkspace(const QString& file) : fileName(file)
+    {
+        elements = std::make_unique<TPageElements>(&notebook, &tabs);
+        elements->setChangeHandler([this]() { state.dirty.category = true; });
+        store = std::make_unique<TCategoryStore>(state, *elements);
+        TCategoryStore::THooks hooks;
+        hooks.fileName = [this]() { return fileName; };
+        hooks.categoryName = [this]() { return name; };
+        hooks.layoutPage = [this](int page) {
+            // Fixed designs show their first fields; enough to tell shown from hidden here.
+            const int count = getFieldNumberByPageDesign(elements->layout(page).design);
+            for (int f = 1; f <= count && f <= 64; ++f) {
+                if (QTextEdit* field = elements->textField(page, f))
+                    field->show();
+            }
+        };
+        hooks.emergencyExit = [this](bool message) { emergencies << message; };
+        store->setHooks(hooks);
+    }
+
+    QString fileName;
+    QString name = "Tutorial";
+    TRunState state;
+    QStackedWidget notebook;
+    QTabBar tabs;
+    std::unique_ptr<TPageElements> elements;
+    std::unique_ptr<TCategoryStore> store;
+    QList<bool> emergencies;
+};
+
+}  // namespace
+
+class CategoryStoreTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString tutorialCopy(const QString& name)
+    {
+        const QString file = m_dir.filePath(name);
+        QFile::remove(file);
+        QFile::copy(FV_SOURCE_DIR "/Tutorial/t01-01-Category.nbw", file);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        return file;
+    }
+
+private Q_SLOTS:
+    void loadShowsTheFirstPageOnlyAndStaysClean()
+    {
+        TTestContext context;
+        TWorkspace ws(tutorialCopy("01-01-Category.nbw"));
+        ws.store->LoadCategory();
+        QVERIFY(!ws.state.dirty.category);
+        QCOMPARE(ws.store->realizedPageCount(), 1);
+        QCOMPARE(ws.elements->pageCount(), 6);
+        QCOMPARE(ws.tabs.tabText(0), QStringLiteral("Welcome"));
+        QTextEdit* field = ws.notebook.currentWidget()->findChild<QTextEdit*>("page1rich1");
+        QVERIFY(field);
+        QVERIFY(field->toPlainText().contains("Welcome to Folivo!"));
+        QVERIFY(ws.notebook.findChild<QLineEdit*>("page1Title"));
+        QVERIFY(!ws.notebook.findChild<QTextEdit*>("page2rich1"));  // not shown yet, not built
+
+        ws.store->showTab(3);
+        QCOMPARE(ws.store->realizedPageCount(), 2);
+        QVERIFY(ws.notebook.findChild<QTextEdit*>("page4rich1"));
+        QVERIFY(!ws.state.dirty.category);
+    }
+
+    void savingUnchangedContentKeepsEveryByte()
+    {
+        TTestContext context;
+        const QString file = tutorialCopy("01-02-Category.nbw");
+        const QByteArray before = readAll(file);
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        ws.store->showTab(2);
+        ws.state.dirty.category = true;
+        ws.store->SaveCategory();
+        QCOMPARE(readAll(file), before);
+        QVERIFY(!ws.state.dirty.category);
+        QCOMPARE(QDir(m_dir.path()).entryList({"*.tmp"}), QStringList());
+    }
+
+    void anEditChangesOnlyItsField()
+    {
+        TTestContext context;
+        const QString file = tutorialCopy("01-03-Category.nbw");
+        TCategoryRecord before;
+        QCOMPARE(loadCategoryFile(file, before), RESULT_LOADSAVEOKAY);
+
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        QTextEdit* field = ws.notebook.findChild<QTextEdit*>("page1rich2");
+        QVERIFY(field);
+        QTextCursor cursor(field->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(" Edited by the test.");
+        QVERIFY(ws.state.dirty.category);
+        ws.store->SaveCategory();
+
+        TCategoryRecord after;
+        QCOMPARE(loadCategoryFile(file, after), RESULT_LOADSAVEOKAY);
+        QCOMPARE(after.pages.size(), before.pages.size());
+        QCOMPARE(after.pages[0].fields[0].rtf, before.pages[0].fields[0].rtf);
+        QVERIFY(after.pages[0].fields[1].rtf != before.pages[0].fields[1].rtf);
+        QVERIFY(after.pages[0].fields[1].rtf.contains("Edited by the test."));
+        for (size_t p = 1; p < before.pages.size(); ++p)
+            QVERIFY(after.pages[p] == before.pages[p]);
+    }
+
+    void hiddenFieldsAreNotWrittenAndTheRestRenumbered()
+    {
+        TTestContext context;
+        const QString file = tutorialCopy("01-04-Category.nbw");
+        TCategoryRecord before;
+        QCOMPARE(loadCategoryFile(file, before), RESULT_LOADSAVEOKAY);
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        ws.notebook.findChild<QTextEdit*>("page1rich1")->hide();
+        ws.state.dirty.category = true;
+        ws.store->SaveCategory();
+        TCategoryRecord after;
+        QCOMPARE(loadCategoryFile(file, after), RESULT_LOADSAVEOKAY);
+        QCOMPARE(after.pages[0].fields.size(), size_t(1));
+        QVERIFY(after.pages[0].fields[0] == before.pages[0].fields[1]);
+        QVERIFY(readAll(file).contains("            <Field id = \"1\" >\r\n"));
+        QVERIFY(!readAll(file).left(readAll(file).indexOf("<Page id = \"2\"")).contains("<Field id = \"2\" >"));
+    }
+
+    void missingFileBecomesTheEmptyCategory()
+    {
+        TTestContext context;
+        const QString file = m_dir.filePath("02-05-Category.nbw");
+        TWorkspace ws(file);
+        ws.name.clear();
+        ws.store->LoadCategory();
+        QCOMPARE(readAll(file), CodePage1252::joinLines(emptyCategoryFileLines(true)));
+        QCOMPARE(ws.elements->pageCount(), 2);
+        QCOMPARE(ws.elements->layout(1).design, uint8_t(pageDesignFromName("FOUR_FIELDS_SQUARES")));
+        QVERIFY(!ws.state.dirty.category);
+
+        // Still nothing in it: written in the short form.
+        ws.state.dirty.category = true;
+        ws.store->SaveCategory();
+        QCOMPARE(readAll(file), CodePage1252::joinLines(emptyCategoryFileLines(false)));
+
+        // A picture alone is content.
+        QTextEdit* field = ws.notebook.findChild<QTextEdit*>("page1rich1");
+        QImage image(3, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        field->document()->addResource(QTextDocument::ImageResource, QUrl("mem://p"), image);
+        QTextCursor(field->document()).insertImage("mem://p");
+        ws.store->SaveCategory();
+        QVERIFY(readAll(file).contains("<FieldIsEmpty> = \"FALSE\""));
+        QVERIFY(readAll(file).contains("\\pngblip"));
+    }
+
+    void damagedFileIsRepairedOrEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("repair");
+        QTest::newRow("repaired") << true;
+        QTest::newRow("declined") << false;
+    }
+    void damagedFileIsRepairedOrEndsTheProgram()
+    {
+        QFETCH(bool, repair);
+        TTestContext context;
+        context.onEmergencyExit = []() {};
+        const QString file = tutorialCopy("03-01-Category.nbw");
+        QByteArray damaged = readAll(file);
+        damaged.replace("        <Page id = \"1\" >", "        <Page id = \"one\" >");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(damaged);
+        out.close();
+        context.scripted.queueAnswer(repair ? TAnswer::Yes : TAnswer::No);
+
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        if (repair) {
+            QCOMPARE(readAll(file), CodePage1252::joinLines(emptyCategoryFileLines(true)));
+            const QStringList setAside = QDir(m_dir.path()).entryList({"Category_*.tmp"});
+            QVERIFY(!setAside.isEmpty());
+            QCOMPARE(readAll(m_dir.filePath(setAside.last())), damaged);
+            QFile::remove(m_dir.filePath(setAside.last()));
+        } else {
+            QCOMPARE(context.emergencyExits, 1);
+            QCOMPARE(readAll(file), damaged);
+        }
+    }
+
+    // Each rename of the save fails in turn: the notes survive under a name the message gives.
+    void failedRenamesKeepTheNotes_data()
+    {
+        QTest::addColumn<QList<int>>("failing");
+        QTest::newRow("setting the old file aside") << QList<int>{1};
+        QTest::newRow("moving the new file in") << QList<int>{2};
+        QTest::newRow("moving in and restoring") << QList<int>{2, 3};
+    }
+    void failedRenamesKeepTheNotes()
+    {
+        QFETCH(QList<int>, failing);
+        TTestContext context;
+        const QString file = tutorialCopy("03-02-Category.nbw");
+        const QByteArray before = readAll(file);
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        QTextCursor(ws.notebook.findChild<QTextEdit*>("page1rich1")->document()).insertText("NEW ");
+        context.failRename = [failing](int call, const QString&, const QString&) { return failing.contains(call); };
+        ws.store->SaveCategory();
+
+        QCOMPARE(ws.emergencies, QList<bool>({true}));
+        const QString message = context.scripted.texts(TScriptedTalk::TKind::Error).value(0);
+        const QString temp = message.mid(message.indexOf(m_dir.path())).section("\r\n", 0, 0);
+        QVERIFY2(readAll(temp).contains("NEW "), qPrintable(message));
+        if (failing.size() == 2) {
+            const QString backup = message.section("\r\nThe category as it was before is in this file: ", 1);
+            QCOMPARE(readAll(backup), before);
+            QFile::remove(backup);
+        } else {
+            QCOMPARE(readAll(file), before);
+        }
+        QFile::remove(temp);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    CategoryStoreTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "CategoryStoreTest.moc"
