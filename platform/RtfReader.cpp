@@ -957,7 +957,9 @@ void TReader::fontTableText(char byte)
     if (m_pendingFontNumber < 0)
         return;
     if (byte == ';') {
-        m_pendingFont.name = CodePage1252::decode(m_pendingFontName).trimmed();
+        QString name = CodePage1252::decode(m_pendingFontName);
+        name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        m_pendingFont.name = name.trimmed();
         if (m_pendingFont.name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
             m_pendingFont.symbol = true;
         if (m_fonts.size() < 4096)

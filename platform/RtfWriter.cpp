@@ -32,12 +32,20 @@ struct TRunState
     int background = 0;
 };
 
+// A font name as the font table can carry it: no control characters, no
+// semicolon (it ends the entry), no blanks around it.
+QString tableName(const QString& family)
+{
+    QString name = family;
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c == u';'; });
+    return name.trimmed();
+}
+
 QString familyOf(const QTextCharFormat& format, const QString& fallback)
 {
     const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty() && !families.first().isEmpty())
-        return families.first();
-    return fallback;
+    const QString name = families.isEmpty() ? QString() : tableName(families.first());
+    return name.isEmpty() ? tableName(fallback) : name;
 }
 
 int halfPointsOf(const QTextCharFormat& format, const QFont& fallback)
@@ -143,8 +151,7 @@ void TWriter::writeHeader()
     m_out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
         m_out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset" + (i == m_symbolFont ? "2 " : "0 ");
-        QString name = m_fonts[i];
-        name.remove(u';');
+        const QString name = m_fonts[i];
         m_needSpace = false;
         writeText(name);
         m_out += ";}";
