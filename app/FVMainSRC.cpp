@@ -7,6 +7,8 @@
 #include "FolivoSettings.h"
 #include "GeneralHelperLibrary.h"
 #include "XMLHelperLibrary.h"
+#include "pages/PageDesigns.h"
+#include "pages/PageElements.h"
 #include "workspace/FirstStart.h"
 
 #include <QCloseEvent>
@@ -16,7 +18,12 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QLineEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -52,6 +59,8 @@ TForm1::TForm1(TOptions options)
     tmrAntiFlackern = createTimer(this, 20, false);
     connect(tmrAnwendungsStart, &QTimer::timeout, this, &TForm1::tmrAnwendungsStartOnTimer);
     connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
+
+    buildWorkspace();
 
     // Creation parameters: data folder, first reading of the user settings.
     m_state.windowBeingCreated = true;
@@ -233,6 +242,9 @@ void TForm1::tmrAnwendungsStartOnTimer()
     if (m_state.emergency)
         return;
     move(m_user.userFormPositionLeft, m_user.userFormPositionTop);
+    LoadCategory();
+    if (m_state.emergency)
+        return;
     if (m_options.arguments.value(0) == QLatin1String("-m"))
         m_state.startMinimised = true;
     else
@@ -323,6 +335,7 @@ void TForm1::FormClose()
         m_reminders.saveReminder();
         m_columns.saveColumns();
         saveUserData();
+        SaveCategory();
     } catch (...) {
         // Whatever could not be saved on the way out stays as it was on disk.
     }
@@ -347,7 +360,9 @@ void TForm1::ExitNoSaveClick()
     } catch (...) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("ExitNoSaveClick"));
     }
-    // Give up the locks this instance holds on changed columns, without saving them.
+    // Give up the locks this instance holds on changed files, without saving them.
+    if (m_state.dirty.category)
+        setFileReadOnly(m_columns.getCategoryFileAndPath(), false);
     for (int number = 1; number <= kColumnCount; ++number) {
         if (m_state.dirty.column(number))
             setFileReadOnly(m_columns.columnFileName(number), false);
@@ -424,4 +439,113 @@ void TForm1::endApplication(int exitCode)
         m_options.endApplication(exitCode);
     else
         QCoreApplication::exit(exitCode);
+}
+
+void TForm1::buildWorkspace()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pnlWorkspace"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_tabs = new QTabBar(central);
+    m_tabs->setObjectName(QStringLiteral("tbsPages"));
+    m_tabs->setMovable(true);
+    m_tabs->setExpanding(false);
+    m_notebook = new QStackedWidget(central);
+    m_notebook->setObjectName(QStringLiteral("nbkPages"));
+    layout->addWidget(m_tabs);
+    layout->addWidget(m_notebook, 1);
+    setCentralWidget(central);
+
+    m_elements = new TPageElements(m_notebook, m_tabs, this);
+    m_elements->setChangeHandler([this]() { m_state.dirty.category = true; });
+    m_categoryStore = new TCategoryStore(m_state, *m_elements, this);
+    TCategoryStore::THooks hooks;
+    hooks.fileName = [this]() { return m_columns.getCategoryFileAndPath(); };
+    hooks.categoryName = [this]() { return m_columns.getCategoryName(); };
+    hooks.layoutPage = [this](int page) { layoutPage(page); };
+    hooks.emergencyExit = [this](bool showMessage) { NotfallExitNixSpeichern(showMessage); };
+    hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
+    hooks.rememberedPage = [this]() {
+        return int(m_user.column(m_user.userSelectedColumn).columnLastSelectedPage);
+    };
+    m_categoryStore->setHooks(hooks);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
+        if (tab >= 0 && !m_categoryStore->isLoading())
+            m_categoryStore->showTab(tab);
+    });
+}
+
+void TForm1::LoadCategory()
+{
+    m_elements->setUserFont(m_user.userFontMain);
+    m_elements->setWordWrap(m_user.userWordWrap);
+    m_categoryStore->LoadCategory();
+}
+
+void TForm1::SaveCategory()
+{
+    m_categoryStore->SaveCategory();
+}
+
+void TForm1::layoutPage(int page)
+{
+    // Fixed designs are computed from the notebook's size each time; freeform
+    // pages keep their fields' places in 1/10000 of that size.
+    const QSize size = m_notebook->size();
+    const PageLayout& pageLayout = m_elements->layout(page);
+    const TPageGrid grid(size);
+    const TPageDesignLayout design = layoutPageDesign(grid, pageLayout.design);
+    if (QLineEdit* title = m_elements->getTitleLineOfPageIfMissingCreate(page))
+        title->setGeometry(design.title);
+    int shown = 0;
+    if (pageLayout.design == kPageDesignFreeform) {
+        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+            const FieldSlot& slot = pageLayout.slots[size_t(f)];
+            if (!slot.used)
+                break;
+            QTextEdit* field = m_elements->getTextFieldIfMissingCreate(page, f);
+            QLineEdit* description = m_elements->getDescriptionLineIfMissingCreate(page, f);
+            if (!field || !description)
+                break;
+            const QRect rect(int(qint64(slot.left) * size.width() / 10000), int(qint64(slot.top) * size.height() / 10000),
+                             int(qint64(slot.width) * size.width() / 10000),
+                             int(qint64(slot.height) * size.height() / 10000));
+            field->setGeometry(rect);
+            field->show();
+            description->setGeometry(grid.descriptionRectAbove(rect));
+            description->setVisible(slot.descriptionShown);
+            shown = f;
+        }
+    } else {
+        for (int i = 0; i < design.fields.size(); ++i) {
+            const int f = i + 1;
+            QTextEdit* field = m_elements->getTextFieldIfMissingCreate(page, f);
+            QLineEdit* description = m_elements->getDescriptionLineIfMissingCreate(page, f);
+            if (!field || !description)
+                break;
+            const TFieldPlacement& place = design.fields[i];
+            field->setGeometry(place.field);
+            field->show();
+            description->setGeometry(place.description);
+            description->setVisible(place.descriptionShown && pageLayout.slots[size_t(f)].descriptionShown);
+            shown = f;
+        }
+        if (design.copiesFirstDescriptionToTitle()) {
+            QLineEdit* title = m_elements->titleLine(page);
+            QLineEdit* first = m_elements->descriptionLine(page, 1);
+            if (title && first && !title->isHidden() && title->text().trimmed().isEmpty() &&
+                !first->text().trimmed().isEmpty())
+                title->setText(first->text());
+        }
+    }
+    for (int f = shown + 1; f <= kMaxFieldsPerPage; ++f) {
+        QTextEdit* field = m_elements->textField(page, f);
+        if (!field)
+            break;
+        field->hide();
+        if (QLineEdit* description = m_elements->descriptionLine(page, f))
+            description->hide();
+    }
 }

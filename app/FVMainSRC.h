@@ -6,6 +6,7 @@
 #include "ScratchFiles.h"
 #include "reminder/Reminders.h"
 #include "shell/PluginSettings.h"
+#include "workspace/CategoryStore.h"
 #include "workspace/Columns.h"
 
 #include <QDateTime>
@@ -16,7 +17,10 @@
 #include <optional>
 #include <memory>
 
+class QStackedWidget;
+class QTabBar;
 class QTimer;
+class TPageElements;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -85,6 +89,10 @@ public:
     TColumns& columns() { return m_columns; }
     TPluginSettings& plugins() { return m_plugins; }
     TReminders& reminders() { return m_reminders; }
+    TPageElements& pageElements() { return *m_elements; }
+    TCategoryStore& categoryStore() { return *m_categoryStore; }
+    void LoadCategory();
+    void SaveCategory();
     TScratchFiles& scratchFiles() { return m_scratch; }
     bool hasEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
@@ -102,6 +110,8 @@ private:
     void explainMissingRights(int code);
     void endApplication(int exitCode);
     void testLibraryCongruency();
+    void buildWorkspace();
+    void layoutPage(int page);
 
     TOptions m_options;
     QString m_dataFolder;
@@ -110,6 +120,10 @@ private:
     TColumns m_columns;
     TPluginSettings m_plugins;
     TReminders m_reminders;
+    QStackedWidget* m_notebook = nullptr;
+    QTabBar* m_tabs = nullptr;
+    TPageElements* m_elements = nullptr;
+    TCategoryStore* m_categoryStore = nullptr;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;

@@ -1,0 +1,17 @@
+# Page designs: the geometry of the fixed designs, the page design command and
+# the design picker of the dialog library. Included from tests/CMakeLists.txt.
+fv_add_test(PageDesignsTest SOURCES app/PageDesignsTest.cpp LIBS fv_app)
+fv_add_test(PageDesignCommandTest SOURCES app/PageDesignCommandTest.cpp LIBS fv_app)
+
+# The picker's classes are internal to System/libfv.so (hidden symbols), so the
+# test builds the library's sources in; the export is exercised the same way.
+fv_add_test(GetDesignPageTest
+    SOURCES dialogs/GetDesignPageTest.cpp
+            ${PROJECT_SOURCE_DIR}/dialogs/DialogFrame.cpp
+            ${PROJECT_SOURCE_DIR}/dialogs/GetDesignPageSRC.cpp
+            ${PROJECT_SOURCE_DIR}/dialogs/ExportsDesign.cpp
+            ${PROJECT_SOURCE_DIR}/app/pages/PageDesigns.cpp
+            ${PROJECT_SOURCE_DIR}/platform/MessageBoxTalk.cpp
+    LIBS fv_storage Qt6::Widgets)
+target_include_directories(GetDesignPageTest PRIVATE
+    ${PROJECT_SOURCE_DIR}/dialogs ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/platform)
