@@ -403,6 +403,7 @@ void TReader::run()
 void TReader::openGroup(qsizetype offset)
 {
     flushBytes();
+    m_skipChars = 0;  // the fallback of a \u never reaches past its group
     if (int(m_groups.size()) >= m_limits.maxDepth) {
         ++m_overflowDepth;
         return;
@@ -418,6 +419,7 @@ void TReader::openGroup(qsizetype offset)
 void TReader::closeGroup(qsizetype offset)
 {
     flushBytes();
+    m_skipChars = 0;
     if (m_overflowDepth > 0) {
         --m_overflowDepth;
         return;
