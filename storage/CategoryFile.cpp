@@ -206,6 +206,29 @@ QString valueLine(const char* head, const QString& value, const char* tag)
 
 }  // namespace
 
+// Rich text whose lines cannot be taken for a line of the file's structure: a
+// '<' that starts a line is written as the RTF escape of the same character.
+static QByteArray contentSafeForTheFile(const QByteArray& rtf)
+{
+    if (!rtf.contains('<'))
+        return rtf;
+    QByteArray safe;
+    safe.reserve(rtf.size() + 16);
+    bool lineStart = true;
+    for (const char c : rtf) {
+        if (c == '<' && lineStart) {
+            safe += "\\'3c";
+            continue;
+        }
+        if (c == '\r' || c == '\n')
+            lineStart = true;
+        else if (c != ' ' && c != '\t')
+            lineStart = false;
+        safe += c;
+    }
+    return safe;
+}
+
 int fieldsToWrite(int design)
 {
     // A page whose design is unknown here keeps all its fields rather than losing them.
@@ -281,7 +304,7 @@ QByteArray writePageBlock(const TCategoryPage& page, int n)
         } else {
             appendLine(out, QStringLiteral("                <FieldIsEmpty> = \"FALSE\" </FieldIsEmpty>"));
             appendLine(out, QStringLiteral("                <FieldContent>"));
-            out += field.rtf;
+            out += contentSafeForTheFile(field.rtf);
             // The closing line must stand on a line of its own.
             if (!field.rtf.endsWith('\n') && !field.rtf.endsWith('\r'))
                 out += "\r\n";

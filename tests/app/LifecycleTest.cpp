@@ -5,6 +5,7 @@
 #include "FolivoApplication.h"
 #include "LoadSaveColumn.h"
 #include "TestContext.h"
+#include "pages/PageElements.h"
 #include "workspace/FirstStart.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -169,6 +171,17 @@ private Q_SLOTS:
         QCOMPARE(readAll(dir.filePath("Column1.xml")), readAll(FV_TEST_DATA "/Column1-default.xml"));
         QCOMPARE(readColumnFile(dir.filePath("Column2.xml")).category(1).categoryName, QStringLiteral("Column two"));
         QCOMPARE(readColumnFile(dir.filePath("Column3.xml")).category(1).categoryColor, uint8_t(CATEGORYYELLOW));
+
+        // Pictures for a person to look at: the window on three pages of different designs.
+        if (const QString shots = qEnvironmentVariable("FV_SCREENSHOT_DIR"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            run.form->resize(1000, 720);
+            for (int tab : {0, 1, 5}) {
+                run.form->pageElements().tabs()->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                run.form->grab().save(QStringLiteral("%1/main-window-tab-%2.png").arg(shots).arg(tab + 1));
+            }
+        }
 
         // A later start is no first start and reads what the first one wrote.
         run.form->ExitFolivo(false);

@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes through the line splitting, the value readers and the
-// loader of the data files, and the user and column loaders built on them.
+// loader of the data files, and the loaders built on them (user, column,
+// plug-in, backup and category files).
 
+#include "CategoryFile.h"
 #include "CodePage1252.h"
 #include "LoadSaveBackup.h"
 #include "LoadSaveColumn.h"
@@ -58,5 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     loadPluginFile(file, plugins);
     TBackupInfo backup;
     loadBackupFile(file, backup);
+
+    // A category read from the bytes must write and read back to the same record.
+    TCategoryRecord category;
+    if (readCategoryLines(lines, category) == RESULT_LOADSAVEOKAY && !category.empty) {
+        const QByteArray written = writeCategoryFile(category);
+        QStringList again = CodePage1252::splitLines(CodePage1252::decode(written));
+        again = again.mid(findLineIndex(again, QStringLiteral("<FolivoCategory>")) + 1);
+        TCategoryRecord reread;
+        if (readCategoryLines(again, reread) != RESULT_LOADSAVEOKAY || writeCategoryFile(reread) != written)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -150,6 +150,29 @@ private Q_SLOTS:
         QCOMPARE(read.pages[0].fields[0].rtf, QByteArray("{\\rtf1 no line end}\r\n"));
     }
 
+    void contentThatLooksLikeStructureStaysContent()
+    {
+        TCategoryRecord record;
+        record.empty = false;
+        for (int p = 0; p < 2; ++p) {
+            TCategoryPage page;
+            page.design = pageDesignFromName("TWO_FIELDS_VERTICAL");
+            TCategoryField field;
+            field.empty = false;
+            field.rtf = "{\\rtf1 a\r\n            <Field id = \"2\" >\r\n        </Page>\r\n"
+                        "                </FieldContent>\r\n}\r\n";
+            page.fields = {field, field};
+            record.pages.push_back(page);
+        }
+        const QByteArray bytes = writeCategoryFile(record);
+        TCategoryRecord read;
+        QCOMPARE(readCategoryLines(bodyLines(bytes), read), RESULT_LOADSAVEOKAY);
+        QCOMPARE(read.pages.size(), size_t(2));
+        QCOMPARE(read.pages[1].fields.size(), size_t(2));
+        QVERIFY(read.pages[1].fields[1].rtf.contains("\\'3c/FieldContent>"));
+        QCOMPARE(writeCategoryFile(read), bytes);
+    }
+
     void emptyForms()
     {
         TCategoryRecord empty;
