@@ -471,6 +471,7 @@ void TForm1::buildWorkspace()
         return int(m_user.column(m_user.userSelectedColumn).columnLastSelectedPage);
     };
     m_categoryStore->setHooks(hooks);
+    m_notebook->installEventFilter(this);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab >= 0 && !m_categoryStore->isLoading())
             m_categoryStore->showTab(tab);
@@ -548,4 +549,17 @@ void TForm1::layoutPage(int page)
         if (QLineEdit* description = m_elements->descriptionLine(page, f))
             description->hide();
     }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // Fixed designs follow the notebook's size.
+    if (watched == m_notebook && event->type() == QEvent::Resize && m_notebook->currentIndex() >= 0 &&
+        !m_categoryStore->isLoading()) {
+        const bool wasLoading = m_elements->isLoading();
+        m_elements->setLoading(true);
+        layoutPage(m_notebook->currentIndex() + 1);
+        m_elements->setLoading(wasLoading);
+    }
+    return QMainWindow::eventFilter(watched, event);
 }

@@ -104,6 +104,7 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void runFirstStartWork();

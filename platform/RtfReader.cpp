@@ -914,7 +914,8 @@ void TReader::applyListToCurrentBlock()
     }
     QTextListFormat format;
     format.setStyle(style);
-    format.setIndent(0);
+    // One list indent leaves room for the marker left of the text.
+    format.setIndent(1);
     m_list = m_cursor.createList(format);
     m_listStyle = style;
 }

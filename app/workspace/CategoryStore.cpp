@@ -172,6 +172,14 @@ void TCategoryStore::applyRecord(const TCategoryRecord& record)
 void TCategoryStore::showTab(int tab)
 {
     const int page = m_elements.pageOfTab(tab) + 1;
+    if (page >= 1 && page <= kMaxPagesPerCategory && m_realized[size_t(page)]) {
+        // Laid out again: the notebook may have changed its size since.
+        const bool wasLoading = m_elements.isLoading();
+        m_elements.setLoading(true);
+        if (m_hooks.layoutPage)
+            m_hooks.layoutPage(page);
+        m_elements.setLoading(wasLoading);
+    }
     realizePage(page);
     if (QWidget* host = m_elements.page(page))
         m_elements.notebook()->setCurrentWidget(host);
