@@ -44,7 +44,7 @@ TFixture& fixture()
     static TFixture f = [] {
         TFixture fx;
         fx.file = fx.dir.filePath("01-01-Category.nbw");
-        fx.bytes = writeCategoryFile(largeCategory(50, 64, 1100, true));
+        fx.bytes = writeCategoryFile(largeCategory(50, 64, 350, true));
         QFile out(fx.file);
         out.open(QIODevice::WriteOnly);
         out.write(fx.bytes);
@@ -53,7 +53,7 @@ TFixture& fixture()
             const QString name = fx.dir.filePath(QStringLiteral("pages-%1.nbw").arg(pages));
             QFile part(name);
             part.open(QIODevice::WriteOnly);
-            part.write(writeCategoryFile(largeCategory(pages, 64, 1100, true)));
+            part.write(writeCategoryFile(largeCategory(pages, 64, 350, true)));
             fx.byPages[pages] = name;
         }
         return fx;

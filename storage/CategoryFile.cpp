@@ -32,8 +32,18 @@ namespace {
 
 const QString kPageLine = QStringLiteral("        <Page id = \"%1\" >");
 const QString kFieldLine = QStringLiteral("            <Field id = \"%1\" >");
-const QString kPositionLine = QStringLiteral("                <FieldPositon>");
-const QString kContentEndLine = QStringLiteral("                </FieldContent>");
+const QByteArray kPositionLine = "                <FieldPositon>";
+const QByteArray kContentEndLine = "                </FieldContent>";
+
+QByteArray lowerAscii(QByteArrayView text)
+{
+    QByteArray lower(text.data(), text.size());
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    }
+    return lower;
+}
 
 // Structure lines by their whole text (letter case ignored, indentation kept),
 // each with its positions in order. Taking the first position of a line not yet
@@ -42,40 +52,60 @@ const QString kContentEndLine = QStringLiteral("                </FieldContent>"
 class TStructureIndex
 {
 public:
-    explicit TStructureIndex(const QStringList& lines)
+    TStructureIndex(const CodePage1252::TByteLines& lines, int from)
     {
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString& line = lines[i];
-            if (line.size() > 64)
+        for (int i = from; i < lines.count(); ++i) {
+            const QByteArrayView line = lines.view(i);
+            if (line.size() > 64 || line.isEmpty())
                 continue;
-            const qsizetype first = line.indexOf(u'<');
-            if (first < 0 || line.left(first).trimmed().size() != 0)
+            qsizetype first = 0;
+            while (first < line.size() && line[first] == ' ')
+                ++first;
+            if (first >= line.size() || line[first] != '<')
                 continue;
-            m_positions[line.toLower()].push_back(i);
+            m_positions[lowerAscii(line)].push_back(i);
         }
     }
 
-    int first(const QString& line) const
+    int first(const QByteArray& line) const
     {
-        const auto it = m_positions.constFind(line.toLower());
+        const auto it = m_positions.constFind(lowerAscii(line));
         return it == m_positions.constEnd() || it->empty() ? -1 : it->front();
     }
+    int first(const QString& line) const { return first(CodePage1252::encode(line)); }
 
     // The first position not consumed yet, or -1.
-    int firstUnconsumed(const QString& line)
+    int firstUnconsumed(const QByteArray& line) const { return first(line); }
+    void consume(const QByteArray& line)
     {
-        const auto it = m_positions.find(line.toLower());
-        return it == m_positions.end() || it->empty() ? -1 : it->front();
-    }
-    void consume(const QString& line)
-    {
-        const auto it = m_positions.find(line.toLower());
+        const auto it = m_positions.find(lowerAscii(line));
         if (it != m_positions.end() && !it->empty())
             it->pop_front();
     }
 
 private:
-    QHash<QString, std::deque<int>> m_positions;
+    QHash<QByteArray, std::deque<int>> m_positions;
+};
+
+// Lines by position, decoded when read; a position past the end reads as ""
+// and marks the read failed.
+class TSpanReader
+{
+public:
+    explicit TSpanReader(const CodePage1252::TByteLines& lines) : m_lines(lines) {}
+    QString at(int index)
+    {
+        if (index < 0 || index >= m_lines.count()) {
+            m_failed = true;
+            return QString();
+        }
+        return m_lines.text(index);
+    }
+    bool failed() const { return m_failed; }
+
+private:
+    const CodePage1252::TByteLines& m_lines;
+    bool m_failed = false;
 };
 
 TColor colorValue(const QString& line, TColor defaultColor)
@@ -87,7 +117,35 @@ TColor colorValue(const QString& line, TColor defaultColor)
     return color;
 }
 
-bool readPage(TLineReader& in, TStructureIndex& index, int c, int next, int end, TCategoryPage& page)
+// The rich text of lines first..last-1 with CR LF after each line: a slice of
+// the file when it already is so, else rebuilt.
+QByteArray contentBytes(const CodePage1252::TByteLines& lines, int first, int last)
+{
+    if (first >= last)
+        return QByteArray();
+    const qsizetype begin = lines.start(first);
+    const qsizetype end = lines.next(last - 1);
+    const QByteArrayView region(lines.bytes().constData() + begin, end - begin);
+    bool crlfOnly = region.endsWith("\r\n");
+    for (qsizetype i = 0; crlfOnly && i < region.size(); ++i) {
+        if (region[i] == '\r')
+            crlfOnly = i + 1 < region.size() && region[i + 1] == '\n';
+        else if (region[i] == '\n')
+            crlfOnly = i > 0 && region[i - 1] == '\r';
+    }
+    if (crlfOnly)
+        return region.toByteArray();
+    QByteArray rebuilt;
+    rebuilt.reserve(region.size() + (last - first));
+    for (int line = first; line < last; ++line) {
+        rebuilt += lines.view(line);
+        rebuilt += "\r\n";
+    }
+    return rebuilt;
+}
+
+bool readPage(const CodePage1252::TByteLines& lines, TSpanReader& in, TStructureIndex& index, int c, int next,
+              int end, TCategoryPage& page)
 {
     page.name = getXmlValueAsString(in.at(c + 2), QStringLiteral("-"));
     page.titleShown = getXmlValueAsBoolean(in.at(c + 3), true);
@@ -103,7 +161,7 @@ bool readPage(TLineReader& in, TStructureIndex& index, int c, int next, int end,
     const int limit = next >= 0 ? next : end;
 
     for (int j = 1; j <= kMaxFieldsPerPage; ++j) {
-        const QString fieldLine = kFieldLine.arg(j);
+        const QByteArray fieldLine = CodePage1252::encode(kFieldLine.arg(j));
         const int m = index.firstUnconsumed(fieldLine);
         if (m < 0 || (limit >= 0 && m >= limit))
             break;
@@ -136,10 +194,9 @@ bool readPage(TLineReader& in, TStructureIndex& index, int c, int next, int end,
             if (z < 0)
                 return false;
             index.consume(kContentEndLine);
-            QStringList content;
-            for (int line = emptyLine + 2; line < z; ++line)
-                content << in.at(line);
-            field.rtf = CodePage1252::joinLines(content);
+            if (emptyLine + 2 > lines.count() || z > lines.count())
+                return false;
+            field.rtf = contentBytes(lines, emptyLine + 2, z);
         }
         page.fields.push_back(std::move(field));
         if (in.failed())
@@ -148,24 +205,21 @@ bool readPage(TLineReader& in, TStructureIndex& index, int c, int next, int end,
     return !in.failed();
 }
 
-}  // namespace
-
-TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryRecord& record)
+TInternalLoadSaveState readCategory(const CodePage1252::TByteLines& lines, int bodyLine, TCategoryRecord& record)
 {
     record = TCategoryRecord();
     try {
-        TStructureIndex index(lines);
-        if (index.first(QStringLiteral("<FolivoCategoryIsEmpty> = \"TRUE\" </FolivoCategoryIsEmpty>")) >= 0)
+        TStructureIndex index(lines, bodyLine);
+        if (index.first(QByteArray("<FolivoCategoryIsEmpty> = \"TRUE\" </FolivoCategoryIsEmpty>")) >= 0)
             return RESULT_LOADSAVEOKAY;
         record.empty = false;
-        TLineReader in(lines);
+        TSpanReader in(lines);
         // The name is the column's; the file repeats it for people who read it.
-        const int info = index.first(QStringLiteral("        <CategoryInformation>"));
-        if (info >= 0)
-            record.name = getXmlValueAsString(in.at(info + 1), QString());
-        in.resetFailure();
+        const int info = index.first(QByteArray("        <CategoryInformation>"));
+        if (info >= 0 && info + 1 < lines.count())
+            record.name = getXmlValueAsString(lines.text(info + 1), QString());
 
-        const int end = index.first(QStringLiteral("</FolivoCategory>"));
+        const int end = index.first(QByteArray("</FolivoCategory>"));
         TInternalLoadSaveState state = RESULT_LOADSAVEOKAY;
         int c = index.first(kPageLine.arg(1));
         for (int n = 1; n <= kMaxPagesPerCategory; ++n) {
@@ -175,7 +229,7 @@ TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryReco
                 state = RESULT_ERRORINDEX;
             } else {
                 TCategoryPage page;
-                if (!readPage(in, index, c, last ? -1 : next, end, page))
+                if (!readPage(lines, in, index, c, last ? -1 : next, end, page))
                     return RESULT_ERRORINDEX;
                 record.pages.push_back(std::move(page));
             }
@@ -189,6 +243,20 @@ TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryReco
     } catch (...) {
         return RESULT_ERRORINDEX;
     }
+}
+
+}  // namespace
+
+TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryRecord& record)
+{
+    const CodePage1252::TByteLines byteLines(CodePage1252::joinLines(lines));
+    return readCategory(byteLines, 0, record);
+}
+
+TInternalLoadSaveState readCategoryBytes(const QByteArray& bytes, int bodyLine, TCategoryRecord& record)
+{
+    const CodePage1252::TByteLines lines(bytes);
+    return readCategory(lines, bodyLine, record);
 }
 
 namespace {
@@ -352,9 +420,11 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
 TInternalLoadSaveState loadCategoryFile(const QString& fileName, TCategoryRecord& record, int retryDelayMs)
 {
     record = TCategoryRecord();
-    QStringList lines;
-    const TInternalLoadSaveState state = loadXmlFile(fileName, QStringLiteral("FolivoCategory"), retryDelayMs, lines);
+    QByteArray bytes;
+    int bodyLine = 0;
+    const TInternalLoadSaveState state =
+        loadXmlBytes(fileName, QStringLiteral("FolivoCategory"), retryDelayMs, bytes, bodyLine);
     if (state != RESULT_LOADSAVEOKAY)
         return state;
-    return readCategoryLines(lines, record);
+    return readCategoryBytes(bytes, bodyLine, record);
 }

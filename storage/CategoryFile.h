@@ -60,6 +60,8 @@ QStringList emptyCategoryFileLines(bool withPadding);
 
 // Parses the lines after the root start tag (as loadXmlFile leaves them).
 TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryRecord& record);
+// The same on a whole file's bytes, from the line after the root start tag.
+TInternalLoadSaveState readCategoryBytes(const QByteArray& bytes, int bodyLine, TCategoryRecord& record);
 
 // The whole file, byte for byte: the empty form when the record is empty,
 // the full form otherwise. Values that the line format cannot hold are cut.

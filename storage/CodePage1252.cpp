@@ -29,6 +29,11 @@ namespace CodePage1252 {
 
 QString decode(const QByteArray& bytes)
 {
+    return decode(QByteArrayView(bytes));
+}
+
+QString decode(QByteArrayView bytes)
+{
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
@@ -91,6 +96,41 @@ QByteArray joinLines(const QStringList& lines)
         bytes += "\r\n";
     }
     return bytes;
+}
+
+TByteLines::TByteLines(const QByteArray& bytes) : m_bytes(bytes)
+{
+    const char* data = m_bytes.constData();
+    const qsizetype size = m_bytes.size();
+    m_starts.reserve(size_t(size / 40 + 1));
+    m_ends.reserve(size_t(size / 40 + 1));
+    m_nexts.reserve(size_t(size / 40 + 1));
+    qsizetype start = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const char c = data[i];
+        if (c != '\r' && c != '\n') {
+            ++i;
+            continue;
+        }
+        m_starts.push_back(start);
+        m_ends.push_back(i);
+        i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
+        m_nexts.push_back(i);
+        start = i;
+    }
+    if (start < size) {
+        m_starts.push_back(start);
+        m_ends.push_back(size);
+        m_nexts.push_back(size);
+    }
+}
+
+QByteArrayView TByteLines::view(int line) const
+{
+    if (line < 0 || line >= count())
+        return QByteArrayView();
+    return QByteArrayView(m_bytes.constData() + m_starts[size_t(line)], m_ends[size_t(line)] - m_starts[size_t(line)]);
 }
 
 }  // namespace CodePage1252

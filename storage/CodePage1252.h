@@ -4,11 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // Every data file is stored in the Windows single-byte code page 1252 with
 // CR LF line ends, so that a database folder moves between systems unchanged.
 namespace CodePage1252 {
 
 QString decode(const QByteArray& bytes);
+QString decode(QByteArrayView bytes);
 // Characters the code page cannot hold become '?'.
 QByteArray encode(const QString& text);
 
@@ -18,5 +21,26 @@ QStringList splitLines(const QString& text);
 
 // Each line followed by CR LF, encoded.
 QByteArray joinLines(const QStringList& lines);
+
+// Lines of a file kept as spans of its bytes: nothing is decoded until a line is asked for.
+class TByteLines
+{
+public:
+    explicit TByteLines(const QByteArray& bytes);
+
+    int count() const { return int(m_starts.size()); }
+    QByteArrayView view(int line) const;
+    QString text(int line) const { return decode(view(line)); }
+    // Offset of the line's first byte, and just past its line end.
+    qsizetype start(int line) const { return m_starts[size_t(line)]; }
+    qsizetype next(int line) const { return m_nexts[size_t(line)]; }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    std::vector<qsizetype> m_starts;
+    std::vector<qsizetype> m_ends;   // before the line end
+    std::vector<qsizetype> m_nexts;  // after the line end
+};
 
 }  // namespace CodePage1252

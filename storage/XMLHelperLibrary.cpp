@@ -1,8 +1,10 @@
 #include "XMLHelperLibrary.h"
 
+#include "CodePage1252.h"
 #include "GeneralHelperLibrary.h"
 #include "StorageContext.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <limits>
@@ -145,41 +147,82 @@ namespace {
 
 enum class TReadResult { Read, Missing, Unreadable };
 
-TReadResult readLines(const QString& fileName, QStringList& lines)
+TReadResult readBytes(const QString& fileName, QByteArray& bytes)
 {
-    lines.clear();
+    bytes.clear();
     if (!QFileInfo::exists(fileName))
         return TReadResult::Missing;
-    return readFileLines(fileName, lines) ? TReadResult::Read : TReadResult::Unreadable;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return TReadResult::Unreadable;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError ? TReadResult::Read : TReadResult::Unreadable;
+}
+
+bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
 }
 
 }  // namespace
 
-TInternalLoadSaveState loadXmlFile(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                   QStringList& lines)
+int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text)
 {
-    TReadResult read = readLines(fileName, lines);
+    for (int i = 0; i < lines.count(); ++i) {
+        if (equalsIgnoringCase(lines.view(i), text))
+            return i;
+    }
+    for (int i = 0; i < lines.count(); ++i) {
+        if (lines.view(i).indexOf(text) >= 0)
+            return i;
+    }
+    return -1;
+}
+
+TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
+                                    QByteArray& bytes, int& bodyLine)
+{
+    bodyLine = 0;
+    TReadResult read = readBytes(fileName, bytes);
     if (read != TReadResult::Read) {
         sleepWithBusyCursor(retryDelayMs);
-        read = readLines(fileName, lines);
+        read = readBytes(fileName, bytes);
         if (read == TReadResult::Missing)
             return RESULT_ERRORNOTEXISTS;
         if (read == TReadResult::Unreadable)
             return RESULT_ERRORLOCKED;
     }
-    if (lines.size() < 3) {
+    if (CodePage1252::TByteLines(bytes).count() < 3) {
         sleepWithBusyCursor(retryDelayMs);
-        read = readLines(fileName, lines);
+        read = readBytes(fileName, bytes);
         if (read == TReadResult::Unreadable)
             return RESULT_ERRORLOCKED;
-        if (lines.size() < 3)
+        if (CodePage1252::TByteLines(bytes).count() < 3)
             return RESULT_ERROREMPTY;
     }
-    const int start = findLineIndex(lines, u'<' + rootTag + u'>');
-    const int end = findLineIndex(lines, QStringLiteral("</") + rootTag + u'>');
+    const CodePage1252::TByteLines lines(bytes);
+    const QByteArray tag = CodePage1252::encode(rootTag);
+    const int start = findByteLineIndex(lines, QByteArray('<' + tag + '>'));
+    const int end = findByteLineIndex(lines, QByteArray("</" + tag + '>'));
     if (start < 0 || end < 0 || end <= start)
         return RESULT_ERRORINDEX;
-    lines.erase(lines.begin(), lines.begin() + start + 1);
+    bodyLine = start + 1;
+    return RESULT_LOADSAVEOKAY;
+}
+
+TInternalLoadSaveState loadXmlFile(const QString& fileName, const QString& rootTag, int retryDelayMs,
+                                   QStringList& lines)
+{
+    lines.clear();
+    QByteArray bytes;
+    int bodyLine = 0;
+    const TInternalLoadSaveState state = loadXmlBytes(fileName, rootTag, retryDelayMs, bytes, bodyLine);
+    if (state != RESULT_LOADSAVEOKAY)
+        return state;
+    const CodePage1252::TByteLines byteLines(bytes);
+    lines.reserve(byteLines.count() - bodyLine);
+    for (int i = bodyLine; i < byteLines.count(); ++i)
+        lines.append(byteLines.text(i));
     return RESULT_LOADSAVEOKAY;
 }
 

@@ -29,6 +29,18 @@ int findStructureLine(const QStringList& lines, const QString& line, int from = 
 QString sanitizeXmlValue(const QString& value);
 QString xmlBoolText(bool value);
 
+namespace CodePage1252 {
+class TByteLines;
+}
+
+// findLineIndex over the lines of a file's bytes (ASCII text to find).
+int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text);
+
+// Loads the file as loadXmlFile does, keeping its bytes; bodyLine is the first
+// line after the root start tag.
+TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
+                                    QByteArray& bytes, int& bodyLine);
+
 // Loads the file and removes everything up to and including the root start tag.
 TInternalLoadSaveState loadXmlFile(const QString& fileName, const QString& rootTag, int retryDelayMs,
                                    QStringList& lines);

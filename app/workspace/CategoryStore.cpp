@@ -81,9 +81,10 @@ void TCategoryStore::LoadCategory()
     m_loading = true;
     m_elements.setLoading(true);
     const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
-    QStringList lines;
+    QByteArray bytes;
+    int bodyLine = 0;
     TInternalLoadSaveState state =
-        loadXmlFile(file, QStringLiteral("FolivoCategory"), m_state.firstStart ? 1 : 10000, lines);
+        loadXmlBytes(file, QStringLiteral("FolivoCategory"), m_state.firstStart ? 1 : 10000, bytes, bodyLine);
     m_fileTimestamp = getFileTimestamp(file);
     TCategoryRecord record;
     switch (state) {
@@ -97,7 +98,7 @@ void TCategoryStore::LoadCategory()
         createEmptyCategoryFile(file);
         break;
     case RESULT_LOADSAVEOKAY:
-        state = readCategoryLines(lines, record);
+        state = readCategoryBytes(bytes, bodyLine, record);
         break;
     default:
         break;
