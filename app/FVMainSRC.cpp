@@ -533,13 +533,8 @@ void TForm1::layoutPage(int page)
             description->setVisible(place.descriptionShown && pageLayout.slots[size_t(f)].descriptionShown);
             shown = f;
         }
-        if (design.copiesFirstDescriptionToTitle()) {
-            QLineEdit* title = m_elements->titleLine(page);
-            QLineEdit* first = m_elements->descriptionLine(page, 1);
-            if (title && first && !title->isHidden() && title->text().trimmed().isEmpty() &&
-                !first->text().trimmed().isEmpty())
-                title->setText(first->text());
-        }
+        if (design.copiesFirstDescriptionToTitle())
+            m_elements->copyDescriptionLineToTitleLineInSpecialCases(page, m_elements->textField(page, 1));
     }
     for (int f = shown + 1; f <= kMaxFieldsPerPage; ++f) {
         QTextEdit* field = m_elements->textField(page, f);

@@ -1,12 +1,14 @@
 #include "pages/PageElements.h"
 
 #include "AppMessages.h"
+#include "pages/PageDesigns.h"
 
 #include <QEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextFragment>
@@ -302,10 +304,8 @@ void TPageElements::clearTextField(QTextEdit* field)
     field->document()->setModified(false);
 }
 
-void TPageElements::ClearWholeCategory()
+void TPageElements::clearCategoryFields()
 {
-    const bool wasLoading = m_loading;
-    m_loading = true;
     for (int p = 1; p <= m_notebook->count(); ++p) {
         for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
             QTextEdit* field = textField(p, f);
@@ -313,6 +313,12 @@ void TPageElements::ClearWholeCategory()
                 break;
             clearTextField(field);
         }
+    }
+}
+
+void TPageElements::clearCategoryTitlesAndDescriptions()
+{
+    for (int p = 1; p <= m_notebook->count(); ++p) {
         if (QLineEdit* title = titleLine(p)) {
             title->clear();
             styleLineEdit(title, fontFamily(), true);
@@ -324,6 +330,38 @@ void TPageElements::ClearWholeCategory()
             }
         }
     }
+}
+
+void TPageElements::clearPage(int tab)
+{
+    if (tab < 0 || tab >= m_tabs->count())
+        return;
+    m_tabs->setTabText(tab, QStringLiteral("-"));
+    const int p = pageOfTab(tab) + 1;
+    if (QLineEdit* title = titleLine(p)) {
+        title->clear();
+        styleLineEdit(title, fontFamily(), true);
+    }
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+        QLineEdit* description = descriptionLine(p, f);
+        QTextEdit* field = textField(p, f);
+        if (!description && !field)
+            break;
+        if (description) {
+            description->clear();
+            styleLineEdit(description, fontFamily(), false);
+        }
+        if (field)
+            clearTextField(field);
+    }
+}
+
+void TPageElements::ClearWholeCategory()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    clearCategoryFields();
+    clearCategoryTitlesAndDescriptions();
     setPageCount(2);
     for (int tab = 0; tab < m_tabs->count(); ++tab)
         m_tabs->setTabText(tab, QString());
@@ -424,4 +462,82 @@ void TPageElements::elementChanged()
 {
     if (!m_loading && m_changeHandler)
         m_changeHandler();
+}
+
+QLineEdit* TPageElements::getDescriptionByTextFieldIfMissingCreate(QWidget* element)
+{
+    const int p = getPageNumberOfFolivoElement(element);
+    const int f = getNumberOfFolivoElement(element);
+    if (p < 1 || f < 1)
+        return nullptr;
+    QLineEdit* description = getDescriptionLineIfMissingCreate(p, f);
+    return static_cast<QWidget*>(description) == element ? nullptr : description;
+}
+
+QTextEdit* TPageElements::getTextFieldByDescriptionOrTitleIfMissingCreate(QWidget* element)
+{
+    const int p = getPageNumberOfFolivoElement(element);
+    const int f = getNumberOfFolivoElement(element);  // a title line maps to field 1
+    if (p < 1 || f < 1)
+        return nullptr;
+    QTextEdit* field = getTextFieldIfMissingCreate(p, f);
+    return static_cast<QWidget*>(field) == element ? nullptr : field;
+}
+
+QLineEdit* TPageElements::getTitleOfFolivoElementIfMissingCreate(QWidget* element)
+{
+    const int p = getPageNumberOfFolivoElement(element);
+    if (p < 1)
+        return nullptr;
+    QLineEdit* title = getTitleLineOfPageIfMissingCreate(p);
+    return static_cast<QWidget*>(title) == element ? nullptr : title;
+}
+
+void TPageElements::placeDescriptionLineAboveField(QTextEdit* field, const TPageGrid& grid)
+{
+    if (QLineEdit* description = getDescriptionByTextFieldIfMissingCreate(field)) {
+        description->setGeometry(grid.descriptionRectAbove(field->geometry()));
+        description->show();
+    }
+}
+
+void TPageElements::hideDescriptionLineOfField(QTextEdit* field)
+{
+    if (QLineEdit* description = getDescriptionByTextFieldIfMissingCreate(field))
+        description->hide();
+}
+
+void TPageElements::copyDescriptionLineToTitleLineInSpecialCases(int p, QTextEdit* field)
+{
+    QLineEdit* description = field ? descriptionLine(p, getNumberOfFolivoElement(field)) : nullptr;
+    QLineEdit* title = titleLine(p);
+    if (description && title && !description->text().trimmed().isEmpty() && !title->isHidden() &&
+        title->text().trimmed().isEmpty())
+        title->setText(description->text());
+}
+
+bool TPageElements::checkIfFieldsEmptyOnPageBeginningWith(int p, int first, int last) const
+{
+    for (int f = qMax(1, first); f <= qMin(last, kMaxFieldsPerPage); ++f) {
+        if (!textField(p, f))
+            break;
+        if (!checkIfTextFieldAndDescriptionLineAreEmpty(p, f))
+            return false;
+    }
+    return true;
+}
+
+void TPageElements::activateNextTextField(QWidget* element)
+{
+    if (!element)
+        return;
+    if (auto* field = qobject_cast<QTextEdit*>(element)) {
+        QTextCursor cursor = field->textCursor();
+        cursor.movePosition(QTextCursor::Start);
+        field->setTextCursor(cursor);
+    } else if (auto* line = qobject_cast<QLineEdit*>(element)) {
+        line->deselect();
+        line->setCursorPosition(int(line->text().size()));
+    }
+    element->setFocus();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QLineEdit;
+class TPageGrid;
 class QStackedWidget;
 class QTabBar;
 class QTextEdit;
@@ -65,6 +66,16 @@ public:
     QLineEdit* descriptionLine(int page, int field) const;
     QTextEdit* textField(int page, int field) const;
 
+    // Neighbours of an element on its page, created when missing; none when the
+    // answer would be the element itself.
+    QLineEdit* getDescriptionByTextFieldIfMissingCreate(QWidget* element);
+    QTextEdit* getTextFieldByDescriptionOrTitleIfMissingCreate(QWidget* element);
+    QLineEdit* getTitleOfFolivoElementIfMissingCreate(QWidget* element);
+    void placeDescriptionLineAboveField(QTextEdit* field, const TPageGrid& grid);
+    void hideDescriptionLineOfField(QTextEdit* field);
+    // A design without a first description line hands its caption to an empty title line.
+    void copyDescriptionLineToTitleLineInSpecialCases(int page, QTextEdit* field);
+
     static TElementKind getTypeOfFolivoElement(const QWidget* element);
     static int getPageNumberOfFolivoElement(const QWidget* element);
     static int getNumberOfFolivoElement(const QWidget* element);
@@ -82,7 +93,13 @@ public:
     bool checkIfTextFieldAndDescriptionLineAreEmpty(int page, int field) const;
     bool checkIfPageIsEmpty(int page, const QString& tabCaption) const;
     bool checkIfWholeCategoryIsEmpty(const QString& categoryName) const;
+    bool checkIfFieldsEmptyOnPageBeginningWith(int page, int first, int last) const;
     void clearTextField(QTextEdit* field);
+    // Empties the page of a tab: caption "-", title and description lines, fields;
+    // its design and what is shown or hidden stay.
+    void clearPage(int tab);
+    void clearCategoryFields();
+    void clearCategoryTitlesAndDescriptions();
     void ClearWholeCategory();
     void makeAllFollowingPageElementsInvisible(int page, int firstField);
 
@@ -92,6 +109,7 @@ public:
     QTextEdit* getLastVisibleTextField(int page) const;
     QWidget* getNextElementAfterTextField(QTextEdit* field) const;
     QWidget* getNextElementInReadingOrder(QWidget* element);
+    static void activateNextTextField(QWidget* element);
 
     QTextEdit* activeTextField() const { return m_activeTextField; }
     QLineEdit* activeLineEdit() const { return m_activeLineEdit; }
