@@ -7,6 +7,7 @@
 #include "FolivoSettings.h"
 #include "GeneralHelperLibrary.h"
 #include "XMLHelperLibrary.h"
+#include "pages/PageDesignCommand.h"
 #include "pages/PageDesigns.h"
 #include "pages/PageElements.h"
 #include "workspace/FirstStart.h"
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -472,6 +474,12 @@ void TForm1::buildWorkspace()
     };
     m_categoryStore->setHooks(hooks);
     m_notebook->installEventFilter(this);
+    m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu menu(this);
+        menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick);
+        menu.exec(m_tabs->mapToGlobal(at));
+    });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab >= 0 && !m_categoryStore->isLoading())
             m_categoryStore->showTab(tab);
@@ -557,4 +565,74 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         m_elements->setLoading(wasLoading);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::switchFieldsAndDescriptionLines(int page, int first, int second)
+{
+    // Controls trade names, so each number now belongs to the other content.
+    QTextEdit* a = m_elements->getTextFieldIfMissingCreate(page, first);
+    QTextEdit* b = m_elements->getTextFieldIfMissingCreate(page, second);
+    QLineEdit* da = m_elements->getDescriptionLineIfMissingCreate(page, first);
+    QLineEdit* db = m_elements->getDescriptionLineIfMissingCreate(page, second);
+    if (!a || !b || !da || !db)
+        return;
+    const QString fieldName = a->objectName();
+    a->setObjectName(b->objectName());
+    b->setObjectName(fieldName);
+    const QString descriptionName = da->objectName();
+    da->setObjectName(db->objectName());
+    db->setObjectName(descriptionName);
+    std::swap(m_elements->layout(page).slots[size_t(first)], m_elements->layout(page).slots[size_t(second)]);
+}
+
+void TForm1::PageDesignClick()
+{
+    const int tab = m_tabs->currentIndex();
+    if (tab < 0)
+        return;
+    const int page = m_elements->pageOfTab(tab) + 1;
+    TDesignCommandPage record;
+    record.design = m_elements->layout(page).design;
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+        QTextEdit* field = m_elements->textField(page, f);
+        if (!field)
+            break;
+        TDesignCommandField entry;
+        entry.shown = !field->isHidden();
+        entry.empty = m_elements->checkIfTextFieldAndDescriptionLineAreEmpty(page, f);
+        entry.position = field->geometry().topLeft();
+        entry.origin = f;
+        record.fields.append(entry);
+    }
+    const std::optional<int> chosen =
+        m_library->GetDesignPage(record.design, m_user.userFontMain, m_user.userWindowStayOnTop, this);
+    if (!chosen)
+        return;
+    const TDesignSwitchResult result = switchPageDesign(record, *chosen, storageContext().talk());
+    if (result.outcome != TDesignSwitchOutcome::Applied)
+        return;
+    m_elements->setLoading(true);
+    for (int f : result.emptiedFields) {
+        if (QTextEdit* field = m_elements->textField(page, f)) {
+            field->hide();
+            m_elements->clearTextField(field);
+        }
+        if (QLineEdit* description = m_elements->descriptionLine(page, f)) {
+            description->hide();
+            description->clear();
+        }
+    }
+    for (const TFieldSwap& swap : result.swaps)
+        switchFieldsAndDescriptionLines(page, swap.first, swap.second);
+    // Numbers changed hands: every field of the page is written from what it shows now.
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+        QTextEdit* field = m_elements->textField(page, f);
+        if (!field)
+            break;
+        field->document()->setModified(true);
+    }
+    m_elements->layout(page).design = uint8_t(*chosen);
+    layoutPage(page);
+    m_elements->setLoading(false);
+    m_state.dirty.category = true;
 }

@@ -93,6 +93,8 @@ public:
     TCategoryStore& categoryStore() { return *m_categoryStore; }
     void LoadCategory();
     void SaveCategory();
+    // The page design command: picks a design for the shown page and applies it.
+    void PageDesignClick();
     TScratchFiles& scratchFiles() { return m_scratch; }
     bool hasEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
@@ -113,6 +115,7 @@ private:
     void testLibraryCongruency();
     void buildWorkspace();
     void layoutPage(int page);
+    void switchFieldsAndDescriptionLines(int page, int first, int second);
 
     TOptions m_options;
     QString m_dataFolder;

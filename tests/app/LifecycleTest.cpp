@@ -1,4 +1,6 @@
 #include "CategoryFile.h"
+#include "PageDesignNames.h"
+#include "Rtf.h"
 #include "CodePage1252.h"
 #include "FVMainSRC.h"
 #include "FileOperations.h"
@@ -14,6 +16,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -30,8 +33,15 @@ public:
         calls << version + '/' + language;
         return answer;
     }
+    std::optional<int> GetDesignPage(int current, const QString&, bool, QWidget*) override
+    {
+        designCalls << current;
+        return designAnswer;
+    }
     std::optional<QString> answer = QString();
     QStringList calls;
+    std::optional<int> designAnswer;
+    QList<int> designCalls;
 };
 
 QByteArray readAll(const QString& file)
@@ -413,6 +423,51 @@ private Q_SLOTS:
         normal.runStartUpStages();
         QVERIFY(normal.form->isVisible());
         QVERIFY(!normal.form->isMinimized());
+    }
+
+    void pageDesignCommandKeepsTheTextOfFieldsThatStay()
+    {
+        QTemporaryDir dir;
+        putTutorial(dir.path());
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+        run.form->pageElements().tabs()->setCurrentIndex(1);  // three filled fields side by side
+        TPageElements& elements = run.form->pageElements();
+        QStringList before;
+        for (int f = 1; f <= 3; ++f)
+            before << elements.textField(2, f)->toPlainText();
+
+        run.library.designAnswer = pageDesignFromName("NINE_FIELDS_THREE_COLUMNS");
+        run.form->PageDesignClick();
+        QCOMPARE(run.library.designCalls, QList<int>({pageDesignFromName("THREE_FIELDS_VERTICAL")}));
+        QCOMPARE(elements.layout(2).design, uint8_t(pageDesignFromName("NINE_FIELDS_THREE_COLUMNS")));
+        QVERIFY(!elements.textField(2, 9)->isHidden());
+        QStringList after;
+        for (int f = 1; f <= 9; ++f) {
+            const QString text = elements.textField(2, f)->toPlainText();
+            if (!text.isEmpty())
+                after << text;
+        }
+        QCOMPARE(after, before);
+        QVERIFY(run.form->runState().dirty.category);
+
+        // Three filled fields do not fit one: nothing changes.
+        run.library.designAnswer = pageDesignFromName("ONE_FIELD");
+        run.form->PageDesignClick();
+        QCOMPARE(elements.layout(2).design, uint8_t(pageDesignFromName("NINE_FIELDS_THREE_COLUMNS")));
+
+        run.form->ExitFolivo(false);
+        TCategoryRecord saved;
+        QCOMPARE(loadCategoryFile(dir.filePath("01-01-Category.nbw"), saved), RESULT_LOADSAVEOKAY);
+        QCOMPARE(saved.pages[1].design, pageDesignFromName("NINE_FIELDS_THREE_COLUMNS"));
+        QCOMPARE(saved.pages[1].fields.size(), size_t(9));
+        QStringList savedTexts;
+        for (const TCategoryField& field : saved.pages[1].fields) {
+            if (!field.empty)
+                savedTexts << Rtf::rtfToPlainText(field.rtf);
+        }
+        QCOMPARE(savedTexts, before);
     }
 
     void previousDatabases()
