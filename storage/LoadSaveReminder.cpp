@@ -53,27 +53,13 @@ const QString kRootEnd = QStringLiteral("</FolivoReminderData>");
 // Values of one data set, counted from the line after its opening line.
 constexpr int kValuesPerRecord = 21;
 
-// Optionally signed decimal digits, nothing else; false when outside [minimum, maximum].
+// A plain signed decimal within [minimum, maximum].
 bool parseNumber(const QString& text, qint64 minimum, qint64 maximum, qint64& value)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negative = text[0] == u'-';
-        i = 1;
-    }
-    if (i >= text.size())
+    qint32 parsed = 0;
+    if (!parseDecimalInteger(text, parsed))
         return false;
-    qint64 result = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return false;
-        result = result * 10 + (c - u'0');
-        if (result > qint64(std::numeric_limits<qint32>::max()) + 1)
-            return false;
-    }
-    value = negative ? -result : result;
+    value = parsed;
     return value >= minimum && value <= maximum;
 }
 

@@ -29,8 +29,16 @@ QString valueText(const QString& line)
     return window.left(close);
 }
 
-// Optionally signed decimal digits, nothing else, within 32 bits.
-bool parseInteger(const QString& text, qint32& value)
+}  // namespace
+
+QString getXmlValueAsString(const QString& line, const QString& defaultValue)
+{
+    if (!line.contains(kOpening))
+        return defaultValue;
+    return valueText(line);
+}
+
+bool parseDecimalInteger(QStringView text, qint32& value)
 {
     if (text.isEmpty())
         return false;
@@ -59,19 +67,10 @@ bool parseInteger(const QString& text, qint32& value)
     return true;
 }
 
-}  // namespace
-
-QString getXmlValueAsString(const QString& line, const QString& defaultValue)
-{
-    if (!line.contains(kOpening))
-        return defaultValue;
-    return valueText(line);
-}
-
 qint32 getXmlValueAsInteger(const QString& line, qint32 defaultValue, qint32 minimum, qint32 maximum)
 {
     qint32 value = 0;
-    if (!parseInteger(valueText(line), value))
+    if (!parseDecimalInteger(valueText(line), value))
         return defaultValue;
     if (value < minimum)
         return minimum;

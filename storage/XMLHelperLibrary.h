@@ -13,6 +13,9 @@
 // must include the closing one.
 constexpr int kMaxXmlValueLength = 252;
 
+// Optionally signed decimal digits and nothing else, within 32 bits.
+bool parseDecimalInteger(QStringView text, qint32& value);
+
 QString getXmlValueAsString(const QString& line, const QString& defaultValue);
 qint32 getXmlValueAsInteger(const QString& line, qint32 defaultValue, qint32 minimum, qint32 maximum);
 bool getXmlValueAsBoolean(const QString& line, bool defaultValue);

@@ -1,5 +1,7 @@
 #include "reminder/Occurrences.h"
 
+#include "XMLHelperLibrary.h"
+
 #include <QTime>
 
 #include <array>
@@ -53,27 +55,12 @@ bool storeDayNumber(TReminderDataRecord& record, qint64 dayNumber)
     return storeDate(record, date.year, date.month, date.day);
 }
 
-// Optionally signed decimal digits within 32 bits.
 std::optional<qint64> parseDetailNumber(QStringView text)
 {
-    qsizetype i = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text[0] == u'+' || text[0] == u'-')) {
-        negative = text[0] == u'-';
-        i = 1;
-    }
-    if (i >= text.size())
+    qint32 value = 0;
+    if (!parseDecimalInteger(text, value))
         return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > std::numeric_limits<qint32>::max())
-            return std::nullopt;
-    }
-    return negative ? -value : value;
+    return value;
 }
 
 // One step of a repetition, worked out from the record's term and detail once
