@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -474,6 +475,8 @@ void TForm1::buildWorkspace()
     };
     m_categoryStore->setHooks(hooks);
     m_notebook->installEventFilter(this);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, &TForm1::openHelp);
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         QMenu menu(this);
