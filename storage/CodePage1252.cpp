@@ -109,7 +109,8 @@ TByteLines::TByteLines(const QByteArray& bytes) : m_bytes(bytes)
     qsizetype i = 0;
     while (i < size) {
         const char c = data[i];
-        if (c != '\r' && c != '\n') {
+        // One comparison for nearly every byte: line ends are below the printable range.
+        if (static_cast<unsigned char>(c) > '\r' || (c != '\r' && c != '\n')) {
             ++i;
             continue;
         }

@@ -1,5 +1,7 @@
 #include "VclColors.h"
 
+#include <QHash>
+
 namespace {
 
 struct TNamedColor
@@ -48,9 +50,17 @@ QString colorToString(TColor color)
 
 bool stringToColor(const QString& text, TColor& color)
 {
-    for (const TNamedColor& named : kNames) {
-        if (text.compare(QLatin1String(named.name), Qt::CaseInsensitive) == 0) {
-            color = named.value;
+    // Names all start with "cl"; anything else is a number.
+    if (text.size() > 2 && (text[0] == u'c' || text[0] == u'C') && (text[1] == u'l' || text[1] == u'L')) {
+        static const QHash<QString, TColor> byName = [] {
+            QHash<QString, TColor> names;
+            for (const TNamedColor& named : kNames)
+                names.insert(QString::fromLatin1(named.name).toLower(), named.value);
+            return names;
+        }();
+        const auto it = byName.constFind(text.toLower());
+        if (it != byName.constEnd()) {
+            color = *it;
             return true;
         }
     }

@@ -11,29 +11,46 @@
 
 namespace {
 
-const QString kOpening = QStringLiteral("= \"");
 const QString kClosing = QStringLiteral("\" <");
 constexpr int kValueWindow = 255;
+
+// Position of the first three-character sequence, or -1; faster than a general
+// search for the short fixed sequences of this format.
+qsizetype findSequence(QStringView text, char16_t a, char16_t b, char16_t c)
+{
+    const qsizetype last = text.size() - 2;
+    const QChar* data = text.data();
+    for (qsizetype i = 0; i < last; ++i) {
+        if (data[i].unicode() == a && data[i + 1].unicode() == b && data[i + 2].unicode() == c)
+            return i;
+    }
+    return -1;
+}
+
+qsizetype findOpening(QStringView line)
+{
+    return findSequence(line, u'=', u' ', u'"');
+}
 
 // The text between the first opening sequence and the closing sequence within
 // the window; empty when the closing sequence is not within it.
 QString valueText(const QString& line)
 {
-    const qsizetype open = line.indexOf(kOpening);
+    const qsizetype open = findOpening(line);
     if (open < 0)
         return QString();
-    const QString window = line.mid(open + kOpening.size(), kValueWindow);
-    const qsizetype close = window.indexOf(kClosing);
+    const QStringView window = QStringView(line).mid(open + 3, kValueWindow);
+    const qsizetype close = findSequence(window, u'"', u' ', u'<');
     if (close < 0)
         return QString();
-    return window.left(close);
+    return window.left(close).toString();
 }
 
 }  // namespace
 
 QString getXmlValueAsString(const QString& line, const QString& defaultValue)
 {
-    if (!line.contains(kOpening))
+    if (findOpening(line) < 0)
         return defaultValue;
     return valueText(line);
 }
@@ -91,7 +108,7 @@ bool getXmlValueAsBoolean(const QString& line, bool defaultValue)
 
 QString getXmlTagName(const QString& line)
 {
-    if (!line.contains(kOpening))
+    if (findOpening(line) < 0)
         return QString();
     const qsizetype less = line.indexOf(u'<');
     if (less < 0)
@@ -158,6 +175,25 @@ TReadResult readBytes(const QString& fileName, QByteArray& bytes)
     return file.error() == QFileDevice::NoError ? TReadResult::Read : TReadResult::Unreadable;
 }
 
+// Without splitting the whole file: three line ends, or text after the second.
+bool hasThreeLines(const QByteArray& bytes)
+{
+    int ends = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        if (c == '\r' && i + 1 < size && bytes[i + 1] == '\n')
+            ++i;
+        if (++ends == 3)
+            return true;
+        if (ends == 2 && i + 1 < size)
+            return true;
+    }
+    return false;
+}
+
 bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
 {
     return a.size() == b.size() && qstrnicmp(a.data(), a.size(), b.data(), b.size()) == 0;
@@ -191,12 +227,13 @@ TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& root
         if (read == TReadResult::Unreadable)
             return RESULT_ERRORLOCKED;
     }
-    if (CodePage1252::TByteLines(bytes).count() < 3) {
+    // Fewer than three lines: the file may be being replaced right now; look once more.
+    if (!hasThreeLines(bytes)) {
         sleepWithBusyCursor(retryDelayMs);
         read = readBytes(fileName, bytes);
         if (read == TReadResult::Unreadable)
             return RESULT_ERRORLOCKED;
-        if (CodePage1252::TByteLines(bytes).count() < 3)
+        if (!hasThreeLines(bytes))
             return RESULT_ERROREMPTY;
     }
     const CodePage1252::TByteLines lines(bytes);
