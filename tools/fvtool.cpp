@@ -6,7 +6,9 @@
 #include "FileOperations.h"
 #include "GeneralHelperLibrary.h"
 #include "LoadSaveBackup.h"
+#include "CategoryFile.h"
 #include "LoadSaveColumn.h"
+#include "LoadSaveReminder.h"
 #include "LoadSavePlugins.h"
 #include "LoadSaveUser.h"
 #include "StorageContext.h"
@@ -84,16 +86,19 @@ int verifyFolder(const QString& folderArgument)
     }
     const QList<QPair<QString, QString>> others{{QStringLiteral("Calendar.xml"), QStringLiteral("FolivoCalendar")},
                                                 {QStringLiteral("ReminderConfig.xml"),
-                                                 QStringLiteral("FolivoReminderConfiguration")},
-                                                {QStringLiteral("ReminderData.xml"), QStringLiteral("ReminderDataRows")}};
+                                                 QStringLiteral("FolivoReminderConfiguration")}};
     for (const auto& other : others) {
         QStringList lines;
         report(loadXmlFile(folder + other.first, other.second, 0, lines), other.first);
     }
+    ReminderRecords appointments;
+    report(readReminderDataFile(folder + QStringLiteral("ReminderData.xml"), 0, appointments),
+           QStringLiteral("ReminderData.xml"));
+    // Categories with the program's own reader, so a damaged page structure shows too.
     for (int index = 1; index <= kCategoryCount; ++index) {
         const QString name = getCategoryFilenameFromIndex1to60(index);
-        QStringList lines;
-        report(loadXmlFile(folder + name, QStringLiteral("FolivoCategory"), 0, lines), name);
+        TCategoryRecord record;
+        report(loadCategoryFile(folder + name, record), name);
     }
     return damaged ? 1 : 0;
 }
