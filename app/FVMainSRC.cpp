@@ -93,8 +93,10 @@ void TForm1::FormCreate()
     applyUserConfiguration();
     applyUserLayout();
     m_columns.loadColumn1();
-    m_columns.loadColumn2();
-    m_columns.loadColumn3();
+    if (!m_state.emergency)
+        m_columns.loadColumn2();
+    if (!m_state.emergency)
+        m_columns.loadColumn3();
     if (m_state.emergency)
         return;
     m_columns.setSelection(m_user.userSelectedColumn,
@@ -324,7 +326,9 @@ void TForm1::ExitFolivo(bool force)
         tmrReminder->stop();
         FormClose();
         QCoreApplication::processEvents();
-        endApplication(0);
+        // A save that failed on the way out has ended the program already.
+        if (!m_ended)
+            endApplication(0);
     } catch (...) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("ExitFolivo"));
     }
@@ -453,7 +457,9 @@ void TForm1::buildWorkspace()
     layout->setSpacing(0);
     m_tabs = new QTabBar(central);
     m_tabs->setObjectName(QStringLiteral("tbsPages"));
-    m_tabs->setMovable(true);
+    // Pages are reordered through the page order; until moving pages is built,
+    // a dragged tab would carry its caption onto another page's notes.
+    m_tabs->setMovable(false);
     m_tabs->setExpanding(false);
     m_notebook = new QStackedWidget(central);
     m_notebook->setObjectName(QStringLiteral("nbkPages"));
@@ -512,7 +518,27 @@ void TForm1::layoutPage(int page)
     if (QLineEdit* title = m_elements->getTitleLineOfPageIfMissingCreate(page))
         title->setGeometry(design.title);
     int shown = 0;
-    if (pageLayout.design == kPageDesignFreeform) {
+    if (!isFixedPageDesign(pageLayout.design) && pageLayout.design != kPageDesignFreeform) {
+        // A design this program does not know: its fields stay visible, one
+        // below the other, so nothing that was read is hidden and later dropped.
+        int count = 0;
+        while (count < kMaxFieldsPerPage && pageLayout.slots[size_t(count + 1)].used)
+            ++count;
+        const int rowHeight = count > 0 ? grid.contentHeight() / count : 0;
+        for (int f = 1; f <= count; ++f) {
+            QTextEdit* field = m_elements->getTextFieldIfMissingCreate(page, f);
+            QLineEdit* description = m_elements->getDescriptionLineIfMissingCreate(page, f);
+            if (!field || !description)
+                break;
+            const QRect rect(grid.pageLeft(), grid.contentTop() + (f - 1) * rowHeight + grid.descriptionOffset(),
+                             grid.contentWidth(), qMax(1, rowHeight - grid.descriptionOffset() - grid.descriptionHeight() / 2));
+            field->setGeometry(rect);
+            field->show();
+            description->setGeometry(grid.descriptionRectAbove(rect));
+            description->setVisible(pageLayout.slots[size_t(f)].descriptionShown);
+            shown = f;
+        }
+    } else if (pageLayout.design == kPageDesignFreeform) {
         for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
             const FieldSlot& slot = pageLayout.slots[size_t(f)];
             if (!slot.used)

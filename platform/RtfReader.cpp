@@ -1093,8 +1093,10 @@ QImage TReader::decodePicture(const TPicture& p) const
     } else if (p.type == QLatin1String("wbitmap") && p.width > 0 && p.height > 0 && p.width <= 20000 &&
                p.height <= 20000) {
         const int bits = p.wbmBitsPixel;
+        const int rowBytes = (p.width * bits + 7) / 8;
         const int stride = p.wbmWidthBytes > 0 ? p.wbmWidthBytes : ((p.width * bits + 15) / 16) * 2;
-        if (qint64(stride) * p.height <= p.data.size() && (bits == 1 || bits == 24 || bits == 32)) {
+        // A declared row shorter than its pixels would read past the data.
+        if (stride >= rowBytes && qint64(stride) * p.height <= p.data.size() && (bits == 1 || bits == 24 || bits == 32)) {
             image = QImage(p.width, p.height, QImage::Format_RGB32);
             for (int y = 0; y < p.height; ++y) {
                 const auto* row = reinterpret_cast<const uchar*>(p.data.constData()) + qint64(y) * stride;
@@ -1158,13 +1160,13 @@ void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
     if (!encodedSize.isValid() || encodedSize.isEmpty())
         image = decodePicture(picture);
     const QSize naturalSize = image.isNull() ? encodedSize : image.size();
-    int widthPx = picture.goalWidth > 0 ? picture.goalWidth * picture.scaleX / 100 / 15 : 0;
-    int heightPx = picture.goalHeight > 0 ? picture.goalHeight * picture.scaleY / 100 / 15 : 0;
+    int widthPx = picture.goalWidth > 0 ? int(qMin<qint64>(qint64(picture.goalWidth) * picture.scaleX / 100 / 15, 100000)) : 0;
+    int heightPx = picture.goalHeight > 0 ? int(qMin<qint64>(qint64(picture.goalHeight) * picture.scaleY / 100 / 15, 100000)) : 0;
     if (naturalSize.isValid() && !naturalSize.isEmpty()) {
         if (widthPx <= 0)
-            widthPx = naturalSize.width() * picture.scaleX / 100;
+            widthPx = int(qMin<qint64>(qint64(naturalSize.width()) * picture.scaleX / 100, 100000));
         if (heightPx <= 0)
-            heightPx = naturalSize.height() * picture.scaleY / 100;
+            heightPx = int(qMin<qint64>(qint64(naturalSize.height()) * picture.scaleY / 100, 100000));
     }
     widthPx = qBound(1, widthPx > 0 ? widthPx : 64, 4000);
     heightPx = qBound(1, heightPx > 0 ? heightPx : 48, 4000);

@@ -156,7 +156,10 @@ bool readPage(const CodePage1252::TByteLines& lines, TSpanReader& in, TStructure
         page.titleBackgroundColor = colorValue(in.at(c + 6), clWhite);
         h = 3;
     }
-    page.design = pageDesignFromName(getXmlValueAsString(in.at(c + h + 4), QStringLiteral("DESIGN_UNDEFINED")));
+    const QString designName = getXmlValueAsString(in.at(c + h + 4), QStringLiteral("DESIGN_UNDEFINED"));
+    page.design = pageDesignFromName(designName);
+    if (page.design == kPageDesignUndefined)
+        page.designName = designName;
     const bool freeform = page.design == kPageDesignFreeform;
     const int limit = next >= 0 ? next : end;
 
@@ -323,8 +326,10 @@ QByteArray writePageBlock(const TCategoryPage& page, int n)
         appendLine(out, QStringLiteral("                           <PageDescriptionLineVisible> = \"FALSE\" "
                                        "</PageDescriptionLineVisible>"));
     }
-    appendLine(out, valueLine("                <PageDesign>                            = \"", pageDesignName(page.design),
-                              "PageDesign"));
+    const QString designName = page.design == kPageDesignUndefined && !page.designName.isEmpty()
+                                   ? page.designName
+                                   : pageDesignName(page.design);
+    appendLine(out, valueLine("                <PageDesign>                            = \"", designName, "PageDesign"));
     appendLine(out, QStringLiteral("                <PageFloating>                          = \"FALSE\" </PageFloating>"));
     appendLine(out, QStringLiteral("            </PageConfiguration>"));
 

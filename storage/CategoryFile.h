@@ -40,6 +40,9 @@ struct TCategoryPage
     TColor titleFontColor = clBlack;
     TColor titleBackgroundColor = clWhite;
     int design = 0;
+    // The design as the file named it when this program does not know the name;
+    // written back as it came.
+    QString designName;
     std::vector<TCategoryField> fields;  // the shown fields, numbered 1.. in this order
 
     bool operator==(const TCategoryPage&) const = default;

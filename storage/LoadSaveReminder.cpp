@@ -150,9 +150,12 @@ bool readRecord(const QStringList& lines, qsizetype firstValue, TReminderDataRec
 // Texts stand raw on their lines. Besides what the line format cannot hold, a
 // text that reads as the data-set end line would shift every later record, so
 // it gets a trailing blank.
+// Texts stand alone on their lines: any length and any character the code page
+// holds, but no line break, and never the line that ends a record.
 QString storableText(const TReminderText& text)
 {
-    QString clean = sanitizeXmlValue(text.toString());
+    QString clean = text.toString();
+    clean.replace(u'\r', u' ').replace(u'\n', u' ');
     if (clean.compare(kDataSetEnd, Qt::CaseInsensitive) == 0)
         clean += u' ';
     return clean;

@@ -235,6 +235,8 @@ TCategoryPage TCategoryStore::pageFromWidgets(int p, const QString& caption)
     TCategoryPage page;
     page.name = caption;
     page.design = m_elements.layout(p).design;
+    if (page.design == m_pages[size_t(p)].design)
+        page.designName = m_pages[size_t(p)].designName;
     if (QLineEdit* title = m_elements.titleLine(p)) {
         page.titleShown = !title->isHidden();
         page.titleText = title->text();

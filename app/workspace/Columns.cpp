@@ -20,7 +20,11 @@ QString TColumns::columnFileName(int number) const
 
 TColumn TColumns::loadColumnData(int columnNumber, const QString& fullName, const QString& shortName)
 {
-    TColumn record = readColumnFile(fullName);
+    TColumn record;
+    // After an emergency exit has begun nothing is read, repaired or written any more.
+    if (m_state.emergency)
+        return record;
+    record = readColumnFile(fullName);
     bool fillDefaults = false;
     switch (record.columnInternalLoadSaveState) {
     case RESULT_LOADSAVEOKAY:
@@ -93,7 +97,7 @@ void TColumns::loadColumn(int number)
 
 void TColumns::saveColumn(int number)
 {
-    if (!m_state.dirty.column(number))
+    if (!m_state.dirty.column(number) || m_state.emergency)
         return;
     saveColumnData(column(number), columnFileName(number));
     m_timestamps[size_t(number - 1)] = getFileTimestamp(columnFileName(number));

@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -292,6 +293,42 @@ private Q_SLOTS:
         QVERIFY2(firstError.startsWith(damage == "locked" ? "Load Error! File " + user + " is in use and locked."
                                                           : "Load Error! File damaged:"),
                  qPrintable(firstError));
+    }
+
+    void anEmergencyDuringStartUpWritesNothingMore()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        QFile::remove(dir.filePath("Column1.xml"));
+        QDir().mkdir(dir.filePath("Column1.xml"));  // there but unreadable
+        QFile::remove(dir.filePath("Column2.xml"));
+        TRun run;
+        run.start(dir.path());
+        QCOMPARE(run.endings, QList<int>({1}));
+        QVERIFY(!QFile::exists(dir.filePath("Column2.xml")));
+        QCOMPARE(run.context.scripted.boxes().size(), 1);  // the locked message only
+    }
+
+    void pagesOfAnUnknownDesignKeepTheirFields()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        QByteArray category = readAll(FV_TEST_DATA "/Category-full.nbw");
+        category.replace("\"TWO_FIELDS_VERTICAL\"", "\"SOME_FUTURE_DESIGN\"");
+        writeAll(dir.filePath("01-01-Category.nbw"), category);
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+        QTextEdit* first = run.form->pageElements().textField(1, 1);
+        QVERIFY(first && !first->isHidden());
+        QTextCursor(first->document()).insertText("More: ");
+        run.form->ExitFolivo(false);
+        TCategoryRecord saved;
+        QCOMPARE(loadCategoryFile(dir.filePath("01-01-Category.nbw"), saved), RESULT_LOADSAVEOKAY);
+        QCOMPARE(saved.pages[0].designName, QStringLiteral("SOME_FUTURE_DESIGN"));
+        QCOMPARE(saved.pages[0].fields.size(), size_t(2));
+        QVERIFY(Rtf::rtfToPlainText(saved.pages[0].fields[0].rtf).startsWith("More: Eggs"));
+        QVERIFY(readAll(dir.filePath("01-01-Category.nbw")).contains("= \"SOME_FUTURE_DESIGN\" </PageDesign>"));
     }
 
     void exitSavesChangedSettingsButRestartDoesNot()

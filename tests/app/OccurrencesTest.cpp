@@ -9,10 +9,10 @@ namespace {
 // "2024-05-10 10:00 POPUP BOTH WEEKLY ALARMED days:1 detail:MO;WE; subject:x": a
 // date (may be impossible) and time, then any of the enumeration words and
 // key:value settings, in any order. Unset fields stay at their defaults.
-TReminderDataRecord appointment(const QString& spec)
+TReminderDataRecord appointment(const QString& description)
 {
     TReminderDataRecord record;
-    const QStringList tokens = spec.split(u' ', Qt::SkipEmptyParts);
+    const QStringList tokens = description.split(u' ', Qt::SkipEmptyParts);
     const QStringList date = tokens.value(0).split(u'-');
     const QStringList time = tokens.value(1).split(u':');
     record.reminderYear = date.value(0).toInt();
@@ -56,11 +56,11 @@ TReminderDataRecord appointment(const QString& spec)
     return record;
 }
 
-ReminderRecords appointments(const QStringList& specs)
+ReminderRecords appointments(const QStringList& descriptions)
 {
     ReminderRecords records;
-    for (const QString& spec : specs)
-        records.push_back(appointment(spec));
+    for (const QString& description : descriptions)
+        records.push_back(appointment(description));
     return records;
 }
 

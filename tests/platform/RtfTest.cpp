@@ -308,6 +308,8 @@ private Q_SLOTS:
         QTest::newRow("lone backslash") << QByteArray("{\\rtf1 x\\") << "x";
         QTest::newRow("garbage picture") << QByteArray("{\\rtf1 p{\\pict\\pngblip zz99gg}q}") << "p";
         QTest::newRow("invalid dib") << QByteArray("{\\rtf1 p{\\pict\\dibitmap0 28000000ffffff7f}q}") << "q";
+        QTest::newRow("wbitmap rows declared too short") << QByteArray("{\\rtf1 {\\pict\\wbitmap0\\picw20000\\pich1\\wbmbitspixel32\\wbmwidthbytes1 00}w}") << "w";
+        QTest::newRow("huge goal size and scale") << QByteArray("{\\rtf1 g{\\pict\\pngblip\\picwgoal10000000\\picscalex10000\\pichgoal10000000\\picscaley10000 00}h}") << "h";
         QTest::newRow("wbitmap too small") << QByteArray("{\\rtf1 {\\pict\\wbitmap0\\picw50000\\pich50000\\wbmbitspixel32 00}z}") << "z";
     }
     void malformedInputGivesWhatCanBeRead()

@@ -199,7 +199,9 @@ private Q_SLOTS:
         QCOMPARE(records[1].reminderPriority.toString(), QStringLiteral("Normal"));
     }
 
-    void textsThatCannotBeStoredAreCut()
+    // Texts stand alone on their lines: long ones and quotes stay; only what
+    // would break the record layout is changed.
+    void textsKeepAllTheyCanOnTheirLines()
     {
         TTestContext context;
         QTemporaryDir dir;
@@ -218,10 +220,10 @@ private Q_SLOTS:
         QCOMPARE(readReminderDataFile(file, 0, read), RESULT_LOADSAVEOKAY);
         QCOMPARE(read.size(), size_t(2));
         QCOMPARE(read[0].reminderSubject.toString(), QStringLiteral("</dataset> "));
-        QCOMPARE(read[0].reminderLocation.toString(), QString(252, u'x'));
+        QCOMPARE(read[0].reminderLocation.toString(), QString(300, u'x'));
         QCOMPARE(read[0].reminderHasBeenReminded, TReminderState::NOTALARMED);
         QCOMPARE(read[0].reminderRepetitionTerm, TReminderRepetitionTerm::WEEKLY);
-        QCOMPARE(read[1].reminderSubject.toString(), QStringLiteral("a"));
+        QCOMPARE(read[1].reminderSubject.toString(), QStringLiteral("a\" <b"));
         QCOMPARE(read[1].reminderLocation.toString(), QStringLiteral("two  lines"));
         QCOMPARE(read[1].reminderFree2.toString(), QStringLiteral("caf\u00e9 \u20ac ?"));
         QCOMPARE(read[1].reminderRepetitionTerm, TReminderRepetitionTerm::YEARLY);
