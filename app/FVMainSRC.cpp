@@ -217,6 +217,12 @@ void TForm1::saveUserData()
             m_user.userZoomWindowVertical = int(qint64(height()) * 10000 / area.height());
         }
     }
+    // The column's last category and page, so the next start opens where this one ended.
+    if (m_user.userSelectedColumn >= 1 && m_user.userSelectedColumn <= 3 && m_tabs && m_tabs->currentIndex() >= 0) {
+        TColumnPosition& position = m_user.column(m_user.userSelectedColumn);
+        position.columnLastSelectedCategory = uint8_t(qBound(1, m_columns.selectedCategory(), 20));
+        position.columnLastSelectedPage = uint8_t(qBound(1, m_tabs->currentIndex() + 1, 50));
+    }
     const QString file = m_dataFolder + QStringLiteral("User.xml");
     bool saved = false;
     try {
@@ -490,8 +496,10 @@ void TForm1::buildWorkspace()
         menu.exec(m_tabs->mapToGlobal(at));
     });
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
-        if (tab >= 0 && !m_categoryStore->isLoading())
+        if (tab >= 0 && !m_categoryStore->isLoading()) {
             m_categoryStore->showTab(tab);
+            m_state.dirty.user = true;
+        }
     });
 }
 
@@ -664,4 +672,18 @@ void TForm1::PageDesignClick()
     layoutPage(page);
     m_elements->setLoading(false);
     m_state.dirty.category = true;
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    if (isVisible() && !m_state.windowBeingCreated)
+        m_state.dirty.user = true;
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isVisible() && !m_state.windowBeingCreated)
+        m_state.dirty.user = true;
 }

@@ -96,7 +96,7 @@ QStringList columnFileLines(const TColumn& column)
     return lines;
 }
 
-bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown)
+bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown, QString* stranded)
 {
     const QString folder = QFileInfo(fileName).absolutePath();
     const QString temp = getTempFileName(folder, QStringLiteral("Column"));
@@ -112,7 +112,25 @@ bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveEr
         QFile::remove(temp);
         return false;
     }
-    return safeSaveFile(fileName, temp).ok();
+    const TSafeSaveResult result = safeSaveFile(fileName, temp);
+    using TStep = TSafeSaveResult::TStep;
+    switch (result.failedStep) {
+    case TStep::Done:
+        return true;
+    case TStep::RenameOriginal:
+    case TStep::RenameTemp:
+        // The old file is in place and the record still in memory: the copy is not needed.
+        QFile::remove(temp);
+        return false;
+    case TStep::RestoreOriginal:
+        if (stranded)
+            *stranded = formatText(QStringLiteral("new content: %s\r\nold content: %s"),
+                                   {result.tempFile, result.backupFile});
+        return false;
+    case TStep::DeleteBackup:
+        return false;
+    }
+    return false;
 }
 
 TColumn defaultColumn(int columnNumber)

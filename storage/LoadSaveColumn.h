@@ -53,8 +53,10 @@ uint8_t categoryColorFromWord(const QString& word);
 void clearColumn(TColumn& column);
 TColumn readColumnFile(const QString& fileName);
 QStringList columnFileLines(const TColumn& column);
-// Writes through the safe-save sequence; true on success.
-bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown);
+// Writes through the safe-save sequence; true on success. When the file is left
+// missing, stranded names where its new and old content are.
+bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown,
+                     QString* stranded = nullptr);
 
 // Default column records that a first start writes.
 TColumn defaultColumn(int columnNumber);

@@ -63,10 +63,17 @@ TColumn TColumns::loadColumnData(int columnNumber, const QString& fullName, cons
 void TColumns::saveColumnData(const TColumn& record, const QString& fullName)
 {
     bool ok = false;
+    QString stranded;
     try {
-        ok = writeColumnFile(record, fullName, m_state.SaveErrorShown);
+        ok = writeColumnFile(record, fullName, m_state.SaveErrorShown, &stranded);
     } catch (...) {
         ok = false;
+    }
+    if (!stranded.isEmpty()) {
+        AppMessages::showError(QStringLiteral("Save Error! The file %1 could not be put back in place. Its "
+                                              "content is kept in these files of the same folder:\r\n")
+                                   .arg(fullName) +
+                               stranded);
     }
     if (ok) {
         m_state.SaveErrorShown = false;

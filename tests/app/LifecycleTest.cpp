@@ -338,12 +338,21 @@ private Q_SLOTS:
         TRun run;
         run.start(dir.path());
         run.runStartUpStages();
+        run.form->pageElements().tabs()->setCurrentIndex(1);
         run.form->move(345, 67);
-        run.form->runState().dirty.user = true;
+        QVERIFY(run.form->runState().dirty.user);  // moving and paging are remembered
         run.form->ExitFolivo(false);
         TUser user;
         loadUserFile(dir.filePath("User.xml"), dir.path(), user);
         QCOMPARE(user.userFormPositionLeft, 345);
+        QCOMPARE(user.userColumn1.columnLastSelectedPage, uint8_t(2));
+
+        // The next start opens that page.
+        TRun again;
+        again.start(dir.path());
+        again.runStartUpStages();
+        QCOMPARE(again.form->pageElements().tabs()->currentIndex(), 1);
+        again.form->ExitFolivo(true);
         QCOMPARE(run.endings, QList<int>({0}));
 
         TRun restarting;

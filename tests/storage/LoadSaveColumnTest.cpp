@@ -118,6 +118,23 @@ private Q_SLOTS:
         QCOMPARE(read.category(4).categoryColor, uint8_t(CATEGORYNORMAL));
     }
 
+    void failedMoveAndRestoreNamesWhereTheContentIs()
+    {
+        TTestContext context;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Column1.xml");
+        QVERIFY(writeColumnFile(defaultColumn(1), file, false));
+        context.renameCalls = 0;
+        context.failRename = [](int call, const QString&, const QString&) { return call >= 2; };
+        QString stranded;
+        QVERIFY(!writeColumnFile(defaultColumn(2), file, false, &stranded));
+        QVERIFY(!QFile::exists(file));
+        const QString newFile = stranded.section("new content: ", 1).section("\r\n", 0, 0);
+        const QString oldFile = stranded.section("old content: ", 1);
+        QCOMPARE(readAll(oldFile), readAll(FV_TEST_DATA "/Column1-default.xml"));
+        QCOMPARE(readColumnFile(newFile).category(1).categoryName, QStringLiteral("Column two"));
+    }
+
     void failedRenameKeepsTheOldFile()
     {
         TTestContext context;
@@ -127,6 +144,7 @@ private Q_SLOTS:
         context.failRename = [](int call, const QString&, const QString&) { return call == 2; };
         QVERIFY(!writeColumnFile(defaultColumn(2), file, false));
         QCOMPARE(readAll(file), readAll(FV_TEST_DATA "/Column1-default.xml"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"Column1.xml"}));  // no copy left over
     }
 };
 
