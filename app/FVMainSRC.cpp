@@ -555,9 +555,7 @@ void TForm1::layoutPage(int page)
             QLineEdit* description = m_elements->getDescriptionLineIfMissingCreate(page, f);
             if (!field || !description)
                 break;
-            const QRect rect(int(qint64(slot.left) * size.width() / 10000), int(qint64(slot.top) * size.height() / 10000),
-                             int(qint64(slot.width) * size.width() / 10000),
-                             int(qint64(slot.height) * size.height() / 10000));
+            const QRect rect = toAbsoluteRect(slot.left, slot.top, slot.width, slot.height, size);
             field->setGeometry(rect);
             field->show();
             description->setGeometry(grid.descriptionRectAbove(rect));

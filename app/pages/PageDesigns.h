@@ -78,5 +78,9 @@ struct TPageDesignLayout
 };
 
 bool isFixedPageDesign(int design);
+
+// A freeform rectangle in 1/10000 of the container to pixels: at least a
+// twentieth of the container in each direction and never past its edge.
+QRect toAbsoluteRect(int left, int top, int width, int height, QSize container);
 TPageDesignLayout layoutPageDesign(const TPageGrid& grid, int design);
 TPageDesignLayout layoutPageDesign(QSize clientSize, int design);

@@ -308,6 +308,24 @@ private Q_SLOTS:
         for (const TFieldPlacement& p : layout.fields)
             QCOMPARE(p.field, QRect(0, 0, 0, 0));
     }
+
+    void freeformRectanglesBecomePixels_data()
+    {
+        QTest::addColumn<QList<int>>("relative");
+        QTest::addColumn<QRect>("expected");
+        // Container 1000 x 800: a twentieth is 50 x 40.
+        QTest::newRow("plain") << QList<int>{1000, 2500, 5000, 5000} << QRect(100, 200, 500, 400);
+        QTest::newRow("width 0 gets the minimum") << QList<int>{0, 0, 0, 0} << QRect(0, 0, 50, 40);
+        QTest::newRow("cut at the right edge") << QList<int>{9900, 0, 500, 1000} << QRect(990, 0, 10, 80);
+        QTest::newRow("above 10000 is the full size") << QList<int>{0, 0, 20000, 10001} << QRect(0, 0, 1000, 800);
+        QTest::newRow("halves to even") << QList<int>{5, 5, 5000, 5000} << QRect(0, 0, 500, 400);
+    }
+    void freeformRectanglesBecomePixels()
+    {
+        QFETCH(QList<int>, relative);
+        QFETCH(QRect, expected);
+        QCOMPARE(toAbsoluteRect(relative[0], relative[1], relative[2], relative[3], QSize(1000, 800)), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(PageDesignsTest)
