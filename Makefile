@@ -33,7 +33,7 @@ bench: build
 FUZZ_TIME ?= 60
 FUZZER ?= xml
 FUZZ_SEEDS_xml = tests/data Tutorial
-FUZZ_SEEDS_rtf = tests/data/rtf
+FUZZ_SEEDS_rtf = tests/data/rtf tests/data/rtf-found
 FUZZ_SEEDS_reminder = tests/data
 fuzz:
 	@FV_WITH_FUZZ=1 ./scripts/install-deps.sh
