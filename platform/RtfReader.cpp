@@ -1137,6 +1137,28 @@ bool isCleanGroup(const QByteArray& group)
     return depth == 0;
 }
 
+// The group with every byte that could not stand in the field's text written as
+// \'hh; empty when the group holds binary data or a document of its own.
+QByteArray escapedGroup(const QByteArray& group)
+{
+    if (group.size() > 4 * 1024 * 1024 || group.contains("\\bin") || group.contains("\\rtf"))
+        return QByteArray();
+    static const char kHex[] = "0123456789abcdef";
+    QByteArray escaped;
+    escaped.reserve(group.size() + group.size() / 8);
+    for (const char c : group) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b > 0x7E || b == '<' || (b < 0x20 && b != '\r' && b != '\n' && b != '\t')) {
+            escaped += "\\'";
+            escaped += kHex[b >> 4];
+            escaped += kHex[b & 15];
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
 {
     const TDestination dest = state().destination;
@@ -1197,8 +1219,16 @@ void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
     format.setProperty(PictureNativeHeight, picture.height);
     if (picture.type != QLatin1String("wbitmap"))
         format.setProperty(PictureData, picture.data);
-    if (!drawable && isCleanGroup(rawGroup))
-        format.setProperty(PictureRawGroup, rawGroup);
+    if (!drawable) {
+        if (isCleanGroup(rawGroup)) {
+            format.setProperty(PictureRawGroup, rawGroup);
+        } else {
+            // Bytes outside plain ASCII are kept as their escapes, which say the same.
+            const QByteArray escaped = escapedGroup(rawGroup);
+            if (isCleanGroup(escaped))
+                format.setProperty(PictureRawGroup, escaped);
+        }
+    }
     m_cursor.insertImage(format);
 }
 

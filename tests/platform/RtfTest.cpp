@@ -268,6 +268,19 @@ private Q_SLOTS:
         QVERIFY(Rtf::writeRtf(again).contains(wmf));
     }
 
+    void objectsWithBytesBeyondAsciiSurviveAnEdit()
+    {
+        const QByteArray rtf = "{\\rtf1\\ansi a{\\object\\objemb{\\*\\objclass Caf\xe9}{\\*\\objdata 0105}} b}";
+        QTextDocument doc;
+        Rtf::readRtf(rtf, doc);
+        QTextCursor(&doc).insertText("Edited ");
+        const QByteArray written = Rtf::writeRtf(doc);
+        QVERIFY2(written.contains("{\\object\\objemb{\\*\\objclass Caf\\'e9}{\\*\\objdata 0105}}"), written.constData());
+        QTextDocument again;
+        Rtf::readRtf(written, again);
+        QCOMPARE(Rtf::writeRtf(again), written);
+    }
+
     void noLineLooksLikeTheClosingContentLine()
     {
         QTextDocument doc;
