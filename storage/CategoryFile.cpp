@@ -270,10 +270,6 @@ void appendLine(QByteArray& out, const QString& line)
     out += "\r\n";
 }
 
-QString valueLine(const char* head, const QString& value, const char* tag)
-{
-    return QLatin1String(head) + sanitizeXmlValue(value) + QStringLiteral("\" </") + QLatin1String(tag) + u'>';
-}
 
 }  // namespace
 
@@ -312,15 +308,15 @@ QByteArray writePageBlock(const TCategoryPage& page, int n)
     QByteArray out;
     appendLine(out, kPageLine.arg(n));
     appendLine(out, QStringLiteral("            <PageConfiguration>"));
-    appendLine(out, valueLine("                <PageName>                              = \"", page.name, "PageName"));
+    appendLine(out, xmlValueLine("                <PageName>                              = \"", page.name, "PageName"));
     if (page.titleShown) {
         appendLine(out, QStringLiteral("                <PageDescriptionLineVisible>            = \"TRUE\" "
                                        "</PageDescriptionLineVisible>"));
-        appendLine(out, valueLine("                <PageDescriptionLineText>               = \"", page.titleText,
+        appendLine(out, xmlValueLine("                <PageDescriptionLineText>               = \"", page.titleText,
                                   "PageDescriptionLineText"));
-        appendLine(out, valueLine("                <PageDescriptionLineFontColor>          = \"",
+        appendLine(out, xmlValueLine("                <PageDescriptionLineFontColor>          = \"",
                                   colorToString(page.titleFontColor), "PageDescriptionLineFontColor"));
-        appendLine(out, valueLine("                <PageDescriptionLineBackgroundColor>    = \"",
+        appendLine(out, xmlValueLine("                <PageDescriptionLineBackgroundColor>    = \"",
                                   colorToString(page.titleBackgroundColor), "PageDescriptionLineBackgroundColor"));
     } else {
         appendLine(out, QStringLiteral("                           <PageDescriptionLineVisible> = \"FALSE\" "
@@ -329,7 +325,7 @@ QByteArray writePageBlock(const TCategoryPage& page, int n)
     const QString designName = page.design == kPageDesignUndefined && !page.designName.isEmpty()
                                    ? page.designName
                                    : pageDesignName(page.design);
-    appendLine(out, valueLine("                <PageDesign>                            = \"", designName, "PageDesign"));
+    appendLine(out, xmlValueLine("                <PageDesign>                            = \"", designName, "PageDesign"));
     appendLine(out, QStringLiteral("                <PageFloating>                          = \"FALSE\" </PageFloating>"));
     appendLine(out, QStringLiteral("            </PageConfiguration>"));
 
@@ -344,11 +340,11 @@ QByteArray writePageBlock(const TCategoryPage& page, int n)
         if (field.descriptionShown) {
             appendLine(out, QStringLiteral("                    <FieldDecriptionLineVisible>         = \"TRUE\" "
                                            "</FieldDecriptionLineVisible>"));
-            appendLine(out, valueLine("                    <FieldDecriptionLine>                = \"",
+            appendLine(out, xmlValueLine("                    <FieldDecriptionLine>                = \"",
                                       field.descriptionText, "FieldDecriptionLine"));
-            appendLine(out, valueLine("                    <FieldDecriptionLineFontColor>       = \"",
+            appendLine(out, xmlValueLine("                    <FieldDecriptionLineFontColor>       = \"",
                                       colorToString(field.descriptionFontColor), "FieldDecriptionLineFontColor"));
-            appendLine(out, valueLine("                    <FieldDecriptionLineBackgroundColor> = \"",
+            appendLine(out, xmlValueLine("                    <FieldDecriptionLineBackgroundColor> = \"",
                                       colorToString(field.descriptionBackgroundColor),
                                       "FieldDecriptionLineBackgroundColor"));
         } else {
@@ -357,7 +353,7 @@ QByteArray writePageBlock(const TCategoryPage& page, int n)
         }
         appendLine(out, QStringLiteral("                    <FieldFontColor>                     = \"ClBlack\" "
                                        "</FieldFontColor>"));
-        appendLine(out, valueLine("                    <FieldBackgroundColor>               = \"",
+        appendLine(out, xmlValueLine("                    <FieldBackgroundColor>               = \"",
                                   colorToString(field.backgroundColor), "FieldBackgroundColor"));
         appendLine(out, QStringLiteral("                    <FieldImportance>                    = \"AVERAGE\" "
                                        "</FieldImportance>"));
@@ -404,7 +400,7 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
     appendLine(out, QString());
     appendLine(out, QStringLiteral("    <CategoryConfiguration>"));
     appendLine(out, QStringLiteral("        <CategoryInformation>"));
-    appendLine(out, valueLine("            <categoryName>               = \"", record.name, "categoryName"));
+    appendLine(out, xmlValueLine("            <categoryName>               = \"", record.name, "categoryName"));
     appendLine(out, QStringLiteral("            <categoryVersion>            = \"1.9.6\" </categoryVersion>"));
     appendLine(out, QStringLiteral("            <categoryImportance>         = \"AVERAGE\" </categoryImportance>"));
     appendLine(out,

@@ -204,3 +204,12 @@ bool replaceFileAtomically(const QString& fileName, const QByteArray& bytes)
     syncFolder(info.absolutePath());
     return true;
 }
+
+bool replaceFileWithOneRetry(const QString& fileName, const QByteArray& bytes, bool noWait, int waitMs)
+{
+    if (replaceFileAtomically(fileName, bytes))
+        return true;
+    if (!noWait)
+        sleepWithBusyCursor(waitMs);
+    return replaceFileAtomically(fileName, bytes);
+}

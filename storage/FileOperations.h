@@ -55,5 +55,8 @@ bool writeFileDurably(const QString& fileName, const QByteArray& bytes);
 // beside it, so the file is never missing or half written. The read-only mark
 // of the old file does not survive.
 bool replaceFileAtomically(const QString& fileName, const QByteArray& bytes);
+// replaceFileAtomically, and once more after waitMs (with the busy cursor)
+// when that fails; no wait when noWait is set.
+bool replaceFileWithOneRetry(const QString& fileName, const QByteArray& bytes, bool noWait, int waitMs);
 // Flushes the folder entry changes (renames) of a folder to the disk.
 void syncFolder(const QString& folder);

@@ -45,31 +45,24 @@ QStringList backupFileLines(const TBackupInfo& info)
 {
     static const char* const kTerms[] = {"NONE", "HOUR", "DAY", "WEEK"};
     const int term = info.backupRepetitionTerm <= BACKUPWEEK ? info.backupRepetitionTerm : BACKUPWEEK;
-    auto line = [](const char* head, const QString& value, const char* tag) {
-        return QLatin1String(head) + sanitizeXmlValue(value) + QStringLiteral("\" </") + QLatin1String(tag) + u'>';
-    };
     return {QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
             QStringLiteral("<!-- Folivo Backup-Info 1.0 - Do not change! -->"),
             QStringLiteral("<FolivoBackup>"),
-            line("    <BackupPath>       = \"", info.backupPath, "BackupPath"),
-            line("    <DoNotChangePath>  = \"", xmlBoolText(info.backupDoNotChangePath), "DoNotChangePath"),
-            line("    <RepetitionTerm>   = \"", QLatin1String(kTerms[term]), "RepetitionTerm"),
-            line("    <RepetitionNumber> = \"", QString::number(info.backupRepetitionNumber), "RepetitionNumber"),
-            line("    <LastPath>         = \"", info.backupLastPath, "LastPath"),
-            line("    <LastYear>         = \"", QString::number(info.backupLastYear), "LastYear"),
-            line("    <LastMonth>        = \"", QString::number(info.backupLastMonth), "LastMonth"),
-            line("    <LastDay>          = \"", QString::number(info.backupLastDay), "LastDay"),
-            line("    <LastHour>         = \"", QString::number(info.backupLastHour), "LastHour"),
-            line("    <LastMinute>       = \"", QString::number(info.backupLastMinute), "LastMinute"),
+            xmlValueLine("    <BackupPath>       = \"", info.backupPath, "BackupPath"),
+            xmlValueLine("    <DoNotChangePath>  = \"", xmlBoolText(info.backupDoNotChangePath), "DoNotChangePath"),
+            xmlValueLine("    <RepetitionTerm>   = \"", QLatin1String(kTerms[term]), "RepetitionTerm"),
+            xmlValueLine("    <RepetitionNumber> = \"", QString::number(info.backupRepetitionNumber), "RepetitionNumber"),
+            xmlValueLine("    <LastPath>         = \"", info.backupLastPath, "LastPath"),
+            xmlValueLine("    <LastYear>         = \"", QString::number(info.backupLastYear), "LastYear"),
+            xmlValueLine("    <LastMonth>        = \"", QString::number(info.backupLastMonth), "LastMonth"),
+            xmlValueLine("    <LastDay>          = \"", QString::number(info.backupLastDay), "LastDay"),
+            xmlValueLine("    <LastHour>         = \"", QString::number(info.backupLastHour), "LastHour"),
+            xmlValueLine("    <LastMinute>       = \"", QString::number(info.backupLastMinute), "LastMinute"),
             QStringLiteral("</FolivoBackup>")};
 }
 
 bool saveBackupFile(const TBackupInfo& info, const QString& fileName, bool noWait)
 {
     const QByteArray bytes = CodePage1252::joinLines(backupFileLines(info));
-    if (replaceFileAtomically(fileName, bytes))
-        return true;
-    if (!noWait)
-        sleepWithBusyCursor(1);
-    return replaceFileAtomically(fileName, bytes);
+    return replaceFileWithOneRetry(fileName, bytes, noWait, 1);
 }

@@ -86,10 +86,8 @@ QStringList columnFileLines(const TColumn& column)
     for (int i = 1; i <= kCategoriesPerColumn; ++i) {
         const TCategory& category = column.category(i);
         lines << QStringLiteral("    <Category id = \"%1\" >").arg(i)
-              << QStringLiteral("        <CategoryName>  = \"") + sanitizeXmlValue(category.categoryName) +
-                     QStringLiteral("\" </CategoryName>")
-              << QStringLiteral("        <CategoryColor> = \"") + categoryColorWord(category.categoryColor) +
-                     QStringLiteral("\" </CategoryColor>")
+              << xmlValueLine("        <CategoryName>  = \"", category.categoryName, "CategoryName")
+              << xmlValueLine("        <CategoryColor> = \"", categoryColorWord(category.categoryColor), "CategoryColor")
               << QStringLiteral("    </Category>");
     }
     lines << QStringLiteral("</FolivoColumn>");

@@ -39,12 +39,9 @@ QStringList pluginFileLines(const TPluginList& list)
     for (int i = 1; i <= 10; ++i) {
         const TPlugin& plugin = list.slot(i);
         lines << QStringLiteral("    <Plugin id = \"%1\" >").arg(i)
-              << QStringLiteral("        <PluginName>     = \"") + sanitizeXmlValue(plugin.pluginName) +
-                     QStringLiteral("\" </PluginName>")
-              << QStringLiteral("        <PluginPath>     = \"") + sanitizeXmlValue(plugin.pluginPath) +
-                     QStringLiteral("\" </PluginPath>")
-              << QStringLiteral("        <PluginOption>   = \"") + sanitizeXmlValue(plugin.pluginOption) +
-                     QStringLiteral("\" </PluginOption>")
+              << xmlValueLine("        <PluginName>     = \"", plugin.pluginName, "PluginName")
+              << xmlValueLine("        <PluginPath>     = \"", plugin.pluginPath, "PluginPath")
+              << xmlValueLine("        <PluginOption>   = \"", plugin.pluginOption, "PluginOption")
               << QStringLiteral("    </Plugin>");
     }
     lines << QStringLiteral("</FolivoPlugins>");
@@ -54,11 +51,7 @@ QStringList pluginFileLines(const TPluginList& list)
 bool savePluginFile(const TPluginList& list, const QString& fileName, bool noWait)
 {
     const QByteArray bytes = CodePage1252::joinLines(pluginFileLines(list));
-    if (replaceFileAtomically(fileName, bytes))
-        return true;
-    if (!noWait)
-        sleepWithBusyCursor(1000);
-    return replaceFileAtomically(fileName, bytes);
+    return replaceFileWithOneRetry(fileName, bytes, noWait, 1000);
 }
 
 QString pluginFileDescription()

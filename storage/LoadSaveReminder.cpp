@@ -277,11 +277,7 @@ TInternalLoadSaveState readReminderDataFile(const QString& fileName, int retryDe
 bool saveReminderDataFile(const ReminderRecords& records, const QString& fileName, bool noWait)
 {
     const QByteArray bytes = CodePage1252::joinLines(reminderDataLines(records));
-    if (replaceFileAtomically(fileName, bytes))
-        return true;
-    if (!noWait)
-        sleepWithBusyCursor(10000);
-    return replaceFileAtomically(fileName, bytes);
+    return replaceFileWithOneRetry(fileName, bytes, noWait, 10000);
 }
 
 QString makersWebAddress()

@@ -133,17 +133,12 @@ namespace {
 
 QString flagLine(const char* head, bool value, const char* tagName)
 {
-    return QLatin1String(head) + xmlBoolText(value) + QStringLiteral("\" </") + QLatin1String(tagName) + u'>';
-}
-
-QString valueLine(const char* head, const QString& value, const char* tagName)
-{
-    return QLatin1String(head) + sanitizeXmlValue(value) + QStringLiteral("\" </") + QLatin1String(tagName) + u'>';
+    return xmlValueLine(head, xmlBoolText(value), tagName);
 }
 
 QString numberLine(const char* head, qint64 value, const char* tagName)
 {
-    return valueLine(head, QString::number(value), tagName);
+    return xmlValueLine(head, QString::number(value), tagName);
 }
 
 }  // namespace
@@ -157,7 +152,7 @@ QStringList userFileLines(const TUser& u)
       << QStringLiteral("<!-- Folivo User-Format 1.0 - Do not change! -->") << QStringLiteral("<FolivoUser>")
       << QStringLiteral("    <Layout>")
       << flagLine("        <userWordWrap>              = \"", u.userWordWrap, "userWordWrap")
-      << valueLine("        <userSkinFolder>            = \"", u.userSkinFolder, "userSkinFolder")
+      << xmlValueLine("        <userSkinFolder>            = \"", u.userSkinFolder, "userSkinFolder")
       << numberLine("        <userFormPositionLeft>      = \"", u.userFormPositionLeft, "userFormPositionLeft")
       << numberLine("        <userFormPositionTop>       = \"", u.userFormPositionTop, "userFormPositionTop")
       << numberLine("        <userZoomWindowHorizontal>  = \"", u.userZoomWindowHorizontal,
@@ -165,22 +160,22 @@ QStringList userFileLines(const TUser& u)
       << numberLine("        <userZoomWindowVertical>    = \"", u.userZoomWindowVertical, "userZoomWindowVertical")
       << QStringLiteral("    </Layout>") << QStringLiteral("    <Configuration>")
       << flagLine("        <userWindowStayOnTop>  = \"", u.userWindowStayOnTop, "userWindowStayOnTop")
-      << valueLine("        <userShowInstance>     = \"",
+      << xmlValueLine("        <userShowInstance>     = \"",
                    u.userShowInstance == TRAYSYMBOL ? QStringLiteral("TRAYSYMBOL") : QStringLiteral("TASKBAR"),
                    "userShowInstance")
       << flagLine("        <userStartOneInstance> = \"", u.userStartOneInstance, "userStartOneInstance")
       << QStringLiteral("    </Configuration>") << QStringLiteral("    <Usability>")
       << flagLine("        <userClosingWithESC>       = \"", u.userClosingWithESC, "userClosingWithESC")
-      << valueLine("        <userClickedOnSymbol>      = \"", QLatin1String(kSymbolWords[symbol]),
+      << xmlValueLine("        <userClickedOnSymbol>      = \"", QLatin1String(kSymbolWords[symbol]),
                    "userClickedOnSymbol")
       << numberLine("        <userHotkey>               = \"", u.userHotkey, "userHotkey")
-      << valueLine("        <userSearchWindowPosition> = \"",
+      << xmlValueLine("        <userSearchWindowPosition> = \"",
                    u.userSearchWindowPosition == TOPLEFT ? QStringLiteral("TOPLEFT") : QStringLiteral("TOPRIGHT"),
                    "userSearchWindowPosition")
       << flagLine("        <userCategoriesAutoHide>   = \"", u.userCategoriesAutoHide, "userCategoriesAutoHide")
       << flagLine("        <userMenuBarVisible>       = \"", u.userMenuBarVisible, "userMenuBarVisible")
       << QStringLiteral("    </Usability>") << QStringLiteral("    <Fonts>")
-      << valueLine("        <userFontMain>                = \"", u.userFontMain, "userFontMain")
+      << xmlValueLine("        <userFontMain>                = \"", u.userFontMain, "userFontMain")
       << numberLine("        <userFontSizeTextFields>      = \"", u.userFontSizeTextFields, "userFontSizeTextFields")
       << numberLine("        <userFontSizeDecriptions>     = \"", u.userFontSizeDecriptions,
                     "userFontSizeDecriptions")
@@ -211,11 +206,7 @@ QStringList userFileLines(const TUser& u)
 bool saveUserFile(const TUser& user, const QString& fileName, bool noWait)
 {
     const QByteArray bytes = CodePage1252::joinLines(userFileLines(user));
-    if (replaceFileAtomically(fileName, bytes))
-        return true;
-    if (!noWait)
-        sleepWithBusyCursor(10000);
-    return replaceFileAtomically(fileName, bytes);
+    return replaceFileWithOneRetry(fileName, bytes, noWait, 10000);
 }
 
 QString userFileDescription()

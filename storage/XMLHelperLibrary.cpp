@@ -159,6 +159,11 @@ QString xmlBoolText(bool value)
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
+QString xmlValueLine(const char* head, const QString& value, const char* tag)
+{
+    return QLatin1String(head) + sanitizeXmlValue(value) + QStringLiteral("\" </") + QLatin1String(tag) + u'>';
+}
+
 namespace {
 
 enum class TReadResult { Read, Missing, Unreadable };

@@ -31,6 +31,9 @@ int findStructureLine(const QStringList& lines, const QString& line, int from = 
 // to before anything that would end it early, so a file never breaks.
 QString sanitizeXmlValue(const QString& value);
 QString xmlBoolText(bool value);
+// head + the value as writers store it + "\" </" + tag + ">"; head carries the
+// indentation, the tag, the padding and the opening sequence.
+QString xmlValueLine(const char* head, const QString& value, const char* tag);
 
 namespace CodePage1252 {
 class TByteLines;
