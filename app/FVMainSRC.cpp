@@ -7,8 +7,7 @@
 #include "FolivoSettings.h"
 #include "GeneralHelperLibrary.h"
 #include "XMLHelperLibrary.h"
-#include "pages/PageDesignCommand.h"
-#include "pages/PageDesigns.h"
+#include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
 #include "workspace/FirstStart.h"
 
@@ -21,8 +20,6 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTextEdit>
-#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QTimer>
@@ -517,76 +514,7 @@ void TForm1::SaveCategory()
 
 void TForm1::layoutPage(int page)
 {
-    // Fixed designs are computed from the notebook's size each time; freeform
-    // pages keep their fields' places in 1/10000 of that size.
-    const QSize size = m_notebook->size();
-    const PageLayout& pageLayout = m_elements->layout(page);
-    const TPageGrid grid(size);
-    const TPageDesignLayout design = layoutPageDesign(grid, pageLayout.design);
-    if (QLineEdit* title = m_elements->getTitleLineOfPageIfMissingCreate(page))
-        title->setGeometry(design.title);
-    int shown = 0;
-    if (!isFixedPageDesign(pageLayout.design) && pageLayout.design != kPageDesignFreeform) {
-        // A design this program does not know: its fields stay visible, one
-        // below the other, so nothing that was read is hidden and later dropped.
-        int count = 0;
-        while (count < kMaxFieldsPerPage && pageLayout.slots[size_t(count + 1)].used)
-            ++count;
-        const int rowHeight = count > 0 ? grid.contentHeight() / count : 0;
-        for (int f = 1; f <= count; ++f) {
-            QTextEdit* field = m_elements->getTextFieldIfMissingCreate(page, f);
-            QLineEdit* description = m_elements->getDescriptionLineIfMissingCreate(page, f);
-            if (!field || !description)
-                break;
-            const QRect rect(grid.pageLeft(), grid.contentTop() + (f - 1) * rowHeight + grid.descriptionOffset(),
-                             grid.contentWidth(), qMax(1, rowHeight - grid.descriptionOffset() - grid.descriptionHeight() / 2));
-            field->setGeometry(rect);
-            field->show();
-            description->setGeometry(grid.descriptionRectAbove(rect));
-            description->setVisible(pageLayout.slots[size_t(f)].descriptionShown);
-            shown = f;
-        }
-    } else if (pageLayout.design == kPageDesignFreeform) {
-        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
-            const FieldSlot& slot = pageLayout.slots[size_t(f)];
-            if (!slot.used)
-                break;
-            QTextEdit* field = m_elements->getTextFieldIfMissingCreate(page, f);
-            QLineEdit* description = m_elements->getDescriptionLineIfMissingCreate(page, f);
-            if (!field || !description)
-                break;
-            const QRect rect = toAbsoluteRect(slot.left, slot.top, slot.width, slot.height, size);
-            field->setGeometry(rect);
-            field->show();
-            description->setGeometry(grid.descriptionRectAbove(rect));
-            description->setVisible(slot.descriptionShown);
-            shown = f;
-        }
-    } else {
-        for (int i = 0; i < design.fields.size(); ++i) {
-            const int f = i + 1;
-            QTextEdit* field = m_elements->getTextFieldIfMissingCreate(page, f);
-            QLineEdit* description = m_elements->getDescriptionLineIfMissingCreate(page, f);
-            if (!field || !description)
-                break;
-            const TFieldPlacement& place = design.fields[i];
-            field->setGeometry(place.field);
-            field->show();
-            description->setGeometry(place.description);
-            description->setVisible(place.descriptionShown && pageLayout.slots[size_t(f)].descriptionShown);
-            shown = f;
-        }
-        if (design.copiesFirstDescriptionToTitle())
-            m_elements->copyDescriptionLineToTitleLineInSpecialCases(page, m_elements->textField(page, 1));
-    }
-    for (int f = shown + 1; f <= kMaxFieldsPerPage; ++f) {
-        QTextEdit* field = m_elements->textField(page, f);
-        if (!field)
-            break;
-        field->hide();
-        if (QLineEdit* description = m_elements->descriptionLine(page, f))
-            description->hide();
-    }
+    makePageDesign(*m_elements, page, m_notebook->size());
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -602,74 +530,16 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::switchFieldsAndDescriptionLines(int page, int first, int second)
-{
-    // Controls trade names, so each number now belongs to the other content.
-    QTextEdit* a = m_elements->getTextFieldIfMissingCreate(page, first);
-    QTextEdit* b = m_elements->getTextFieldIfMissingCreate(page, second);
-    QLineEdit* da = m_elements->getDescriptionLineIfMissingCreate(page, first);
-    QLineEdit* db = m_elements->getDescriptionLineIfMissingCreate(page, second);
-    if (!a || !b || !da || !db)
-        return;
-    const QString fieldName = a->objectName();
-    a->setObjectName(b->objectName());
-    b->setObjectName(fieldName);
-    const QString descriptionName = da->objectName();
-    da->setObjectName(db->objectName());
-    db->setObjectName(descriptionName);
-    std::swap(m_elements->layout(page).slots[size_t(first)], m_elements->layout(page).slots[size_t(second)]);
-}
-
 void TForm1::PageDesignClick()
 {
     const int tab = m_tabs->currentIndex();
     if (tab < 0)
         return;
     const int page = m_elements->pageOfTab(tab) + 1;
-    TDesignCommandPage record;
-    record.design = m_elements->layout(page).design;
-    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
-        QTextEdit* field = m_elements->textField(page, f);
-        if (!field)
-            break;
-        TDesignCommandField entry;
-        entry.shown = !field->isHidden();
-        entry.empty = m_elements->checkIfTextFieldAndDescriptionLineAreEmpty(page, f);
-        entry.position = field->geometry().topLeft();
-        entry.origin = f;
-        record.fields.append(entry);
-    }
-    const std::optional<int> chosen =
-        m_library->GetDesignPage(record.design, m_user.userFontMain, m_user.userWindowStayOnTop, this);
-    if (!chosen)
-        return;
-    const TDesignSwitchResult result = switchPageDesign(record, *chosen, storageContext().talk());
-    if (result.outcome != TDesignSwitchOutcome::Applied)
-        return;
-    m_elements->setLoading(true);
-    for (int f : result.emptiedFields) {
-        if (QTextEdit* field = m_elements->textField(page, f)) {
-            field->hide();
-            m_elements->clearTextField(field);
-        }
-        if (QLineEdit* description = m_elements->descriptionLine(page, f)) {
-            description->hide();
-            description->clear();
-        }
-    }
-    for (const TFieldSwap& swap : result.swaps)
-        switchFieldsAndDescriptionLines(page, swap.first, swap.second);
-    // Numbers changed hands: every field of the page is written from what it shows now.
-    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
-        QTextEdit* field = m_elements->textField(page, f);
-        if (!field)
-            break;
-        field->document()->setModified(true);
-    }
-    m_elements->layout(page).design = uint8_t(*chosen);
-    layoutPage(page);
-    m_elements->setLoading(false);
-    m_state.dirty.category = true;
+    const std::optional<int> chosen = m_library->GetDesignPage(m_elements->layout(page).design, m_user.userFontMain,
+                                                               m_user.userWindowStayOnTop, this);
+    if (chosen && applyPageDesign(*m_elements, page, *chosen, m_notebook->size(), storageContext().talk()))
+        m_state.dirty.category = true;
 }
 
 void TForm1::moveEvent(QMoveEvent* event)

@@ -117,7 +117,6 @@ private:
     void testLibraryCongruency();
     void buildWorkspace();
     void layoutPage(int page);
-    void switchFieldsAndDescriptionLines(int page, int first, int second);
 
     TOptions m_options;
     QString m_dataFolder;
