@@ -227,7 +227,6 @@ private:
     void colorTableWord(const QByteArray& word, int parameter);
     void colorTableText(char byte);
     void pictureWord(const QByteArray& word, bool hasParameter, int parameter);
-    void pictureByte(char byte);
     void insertPicture(const TPicture& picture, const QByteArray& rawGroup);
     QImage decodePicture(const TPicture& picture) const;
 
@@ -754,8 +753,7 @@ void TReader::textByte(char byte)
         colorTableText(byte);
         return;
     case TDestination::Picture:
-        pictureByte(byte);
-        return;
+        return;  // hex digits are taken in run(); anything else in picture data is noise
     case TDestination::FieldInstruction:
         if (m_fieldInstruction.size() < 4096)
             m_fieldInstruction += byte;
@@ -1038,28 +1036,6 @@ void TReader::pictureWord(const QByteArray& word, bool hasParameter, int paramet
     Q_UNUSED(hasParameter);
 }
 
-void TReader::pictureByte(char byte)
-{
-    if (!m_picture || m_picture->tooLarge)
-        return;
-    const int value = hexValue(byte);
-    if (value < 0)
-        return;
-    TPicture& p = *m_picture;
-    if (!p.pendingNibble) {
-        p.nibble = char(value);
-        p.pendingNibble = true;
-        return;
-    }
-    p.pendingNibble = false;
-    if (p.data.size() >= m_limits.maxPictureBytes) {
-        p.tooLarge = true;
-        p.data.clear();
-        return;
-    }
-    p.data += char(p.nibble * 16 + value);
-}
-
 QImage TReader::decodePicture(const TPicture& p) const
 {
     QImage image;
@@ -1079,15 +1055,12 @@ QImage TReader::decodePicture(const TPicture& p) const
         if (colors == 0 && bitCount <= 8)
             colors = 1u << bitCount;
         const quint32 offset = 14 + headerSize + colors * 4;
+        // File header: "BM", file size, two reserved words, offset of the pixels.
         QByteArray file("BM");
-        const quint32 total = quint32(p.data.size()) + 14;
-        for (quint32 v : {total, 0u, offset}) {
+        for (quint32 v : {quint32(p.data.size()) + 14, 0u, offset}) {
             for (int b = 0; b < 4; ++b)
                 file += char((v >> (8 * b)) & 0xFF);
         }
-        file.truncate(10);
-        for (int b = 0; b < 4; ++b)
-            file += char((offset >> (8 * b)) & 0xFF);
         file += p.data;
         image.loadFromData(file, "BMP");
     } else if (p.type == QLatin1String("wbitmap") && p.width > 0 && p.height > 0 && p.width <= 20000 &&
