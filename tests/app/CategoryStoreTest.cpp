@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "CategoryFile.h"
 #include "CodePage1252.h"
 #include "FileOperations.h"
@@ -21,11 +22,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // The selected category of a window: notebook, tabs, elements and its store.
 struct TWorkspace

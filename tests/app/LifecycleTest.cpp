@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "CategoryFile.h"
 #include "PageDesignNames.h"
 #include "Rtf.h"
@@ -45,11 +46,6 @@ public:
     QList<int> designCalls;
 };
 
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 void writeAll(const QString& file, const QByteArray& bytes)
 {

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "AppMessages.h"
 #include "CodePage1252.h"
 #include "LoadSaveReminder.h"
@@ -15,11 +16,6 @@ namespace {
 
 const char* const kGolden = FV_TEST_DATA "/ReminderData-default-2024-02-29.xml";
 
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QDateTime fixedNow()
 {

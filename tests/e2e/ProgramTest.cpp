@@ -1,6 +1,7 @@
 // Whole-program runs: the real fv and System/libfv.so copied into a fresh
 // program folder, started as separate processes without a display.
 
+#include "TestFiles.h"
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -14,11 +15,6 @@ namespace {
 
 constexpr int kStartTimeoutMs = 30000;
 
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 bool copyFile(const QString& from, const QString& to)
 {

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "Rtf.h"
 
 #include <QDir>
@@ -16,11 +17,6 @@
 
 namespace {
 
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Everything the editing commands can set, block by block and run by run.
 QString describe(const QTextDocument& doc)

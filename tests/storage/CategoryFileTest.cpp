@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "CategoryFile.h"
 #include "CodePage1252.h"
 #include "PageDesignNames.h"
@@ -13,11 +14,6 @@ class CategoryFileTest : public QObject
     Q_OBJECT
 
 private:
-    static QByteArray readAll(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     // The lines after the root start tag, as the loader hands them over.
     static QStringList bodyLines(const QByteArray& bytes)
     {

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "CodePage1252.h"
 #include "LoadSaveColumn.h"
 #include "TestContext.h"
@@ -12,11 +13,6 @@ class LoadSaveColumnTest : public QObject
     Q_OBJECT
 
 private:
-    static QByteArray readAll(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static void writeAll(const QString& file, const QByteArray& bytes)
     {
         QFile f(file);

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "CodePage1252.h"
 #include "LoadSaveReminder.h"
 #include "TestContext.h"
@@ -11,11 +12,6 @@ namespace {
 
 const char* const kGolden = FV_TEST_DATA "/ReminderData-default-2024-02-29.xml";
 
-QByteArray readAll(const QString& file)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The golden file's lines as loadXmlFile leaves them: line 0 is the count.
 QStringList goldenBody()

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "CodePage1252.h"
 #include "LoadSaveUser.h"
 #include "TestContext.h"
@@ -11,11 +12,6 @@ class LoadSaveUserTest : public QObject
     Q_OBJECT
 
 private:
-    static QByteArray readAll(const QString& file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
     static QStringList goldenLines()
     {
         return CodePage1252::splitLines(CodePage1252::decode(readAll(FV_TEST_DATA "/User-default.xml")));
