@@ -10,6 +10,8 @@
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
 #include "workspace/FirstStart.h"
+#include "workspace/SaveFailurePolicy.h"
+#include "workspace/SaveRecoveryNotice.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -40,6 +42,7 @@ QTimer* createTimer(QObject* parent, int intervalMs, bool once)
 TForm1::TForm1(TOptions options)
     : m_options(std::move(options)),
       m_dataFolder(withTrailingSeparator(QDir(m_options.dataFolder).absolutePath())),
+      m_userSettings(m_dataFolder, m_state),
       m_columns(m_dataFolder, m_state),
       m_plugins(m_dataFolder, m_state),
       m_reminders(m_dataFolder, m_state, m_options.clock),
@@ -65,6 +68,8 @@ TForm1::TForm1(TOptions options)
     // Creation parameters: data folder, first reading of the user settings.
     m_state.windowBeingCreated = true;
     QDir::setCurrent(m_dataFolder);
+    // Before any missing file is created, so an interrupted save is put back, never replaced.
+    recoverInterruptedSavesAndTell(m_dataFolder);
     loadUserDataCreateParams();
     FormCreate();
 }
@@ -73,11 +78,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::loadUserDataCreateParams()
 {
-    loadUserFile(m_dataFolder + QStringLiteral("User.xml"), m_dataFolder, m_user);
-    if (m_user.userInternalLoadSaveState != RESULT_LOADSAVEOKAY) {
-        m_loadUserDataInFormCreate = true;
-        setUserDefaults(m_dataFolder, m_user);
-    }
+    m_loadUserDataInFormCreate = !m_userSettings.loadCreateParams();
 }
 
 void TForm1::FormCreate()
@@ -96,16 +97,15 @@ void TForm1::FormCreate()
         m_columns.loadColumn3();
     if (m_state.emergency)
         return;
-    m_columns.setSelection(m_user.userSelectedColumn,
-                           m_user.column(m_user.userSelectedColumn).columnLastSelectedCategory);
+    m_columns.setSelection(user().userSelectedColumn,
+                           user().column(user().userSelectedColumn).columnLastSelectedCategory);
     tmrAnwendungsStart->start();
 }
 
 void TForm1::loadUserData()
 {
-    const QString file = m_dataFolder + QStringLiteral("User.xml");
-    loadUserFile(file, m_dataFolder, m_user);
-    switch (m_user.userInternalLoadSaveState) {
+    const QString file = m_userSettings.fileName();
+    switch (m_userSettings.load()) {
     case RESULT_LOADSAVEOKAY:
         break;
     case RESULT_ERRORLOCKED:
@@ -125,9 +125,9 @@ void TForm1::loadUserData()
     case RESULT_ERRORPARSE:
     case RESULT_ERROREMPTY:
         if (!repairDamagedFile(file, QStringLiteral("User.xml"), userFileDescription(),
-                               m_user.userInternalLoadSaveState, QStringLiteral("User")))
+                               user().userInternalLoadSaveState, QStringLiteral("User")))
             return;
-        setUserDefaults(m_dataFolder, m_user);
+        m_userSettings.resetToDefaults();
         applyUserConfiguration();
         applyUserLayout();
         m_state.dirty.user = true;
@@ -187,61 +187,26 @@ void TForm1::detectPreviousDatabase()
 
 void TForm1::applyUserConfiguration()
 {
-    setWindowTitle(m_user.userStartOneInstance ? singleInstanceTitle() : secondInstanceTitle());
+    setWindowTitle(user().userStartOneInstance ? singleInstanceTitle() : secondInstanceTitle());
 }
 
 void TForm1::applyUserLayout()
 {
     const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (display) {
-        const QRect area = display->geometry();
-        resize(qMax(200, int(qint64(area.width()) * m_user.userZoomWindowHorizontal / 10000)),
-               qMax(150, int(qint64(area.height()) * m_user.userZoomWindowVertical / 10000)));
-    }
-    move(m_user.userFormPositionLeft, m_user.userFormPositionTop);
+    if (display)
+        resize(m_userSettings.windowSizeOn(display->geometry()));
+    move(user().userFormPositionLeft, user().userFormPositionTop);
 }
 
 void TForm1::saveUserData()
 {
     if (!m_state.dirty.user)
         return;
-    m_user.userFormPositionLeft = qBound(-2000, x(), 10000);
-    m_user.userFormPositionTop = qBound(-2000, y(), 10000);
-    if (const QScreen* display = screen(); display && !isMinimized()) {
-        const QRect area = display->geometry();
-        if (area.width() > 0 && area.height() > 0) {
-            m_user.userZoomWindowHorizontal = int(qint64(width()) * 10000 / area.width());
-            m_user.userZoomWindowVertical = int(qint64(height()) * 10000 / area.height());
-        }
-    }
-    // The column's last category and page, so the next start opens where this one ended.
-    if (m_user.userSelectedColumn >= 1 && m_user.userSelectedColumn <= 3 && m_tabs && m_tabs->currentIndex() >= 0) {
-        TColumnPosition& position = m_user.column(m_user.userSelectedColumn);
-        position.columnLastSelectedCategory = uint8_t(qBound(1, m_columns.selectedCategory(), 20));
-        position.columnLastSelectedPage = uint8_t(qBound(1, m_tabs->currentIndex() + 1, 50));
-    }
-    const QString file = m_dataFolder + QStringLiteral("User.xml");
-    bool saved = false;
-    try {
-        saved = saveUserFile(m_user, file, m_state.SaveErrorShown);
-    } catch (...) {
-        AppMessages::showSaveErrorFileLocked(file);
-        m_state.exitNoSaveEnabled = true;
-    }
-    if (saved) {
-        m_state.SaveErrorShown = false;
-    } else {
-        if (!m_state.SaveErrorShown) {
-            if (AppMessages::askYesNo(AppMessages::saveRetryQuestion(file))) {
-                saveUserData();
-                if (!m_state.SaveErrorShown && !m_state.dirty.user)
-                    return;
-            }
-            m_state.SaveErrorShown = true;
-        }
-        m_state.exitNoSaveEnabled = true;
-    }
-    m_state.dirty.user = false;
+    const QScreen* display = screen();
+    m_userSettings.rememberWindowPlace({pos(), size(), display ? display->geometry() : QRect(), isMinimized()});
+    if (m_tabs)
+        m_userSettings.rememberLastPage(m_columns.selectedCategory(), m_tabs->currentIndex());
+    m_userSettings.save();
 }
 
 void TForm1::tmrAnwendungsStartOnTimer()
@@ -249,7 +214,7 @@ void TForm1::tmrAnwendungsStartOnTimer()
     tmrAnwendungsStart->stop();
     if (m_state.emergency)
         return;
-    move(m_user.userFormPositionLeft, m_user.userFormPositionTop);
+    move(user().userFormPositionLeft, user().userFormPositionTop);
     LoadCategory();
     if (m_state.emergency)
         return;
@@ -282,8 +247,8 @@ void TForm1::tmrAnwendungStartOneSecondTimer()
     }
     setAcceptDrops(true);
     if (m_state.firstStart) {
-        m_user.userCategoriesAutoHide = false;
-        m_user.userMenuBarVisible = true;
+        user().userCategoriesAutoHide = false;
+        user().userMenuBarVisible = true;
         detectPreviousDatabase();
         m_state.dirty.user = true;
         m_state.dirty.calendar = true;
@@ -342,6 +307,7 @@ void TForm1::FormClose()
     if (m_state.restart)
         return;
     try {
+        beginExitSaves(m_state);
         m_reminders.saveReminder();
         m_columns.saveColumns();
         saveUserData();
@@ -480,7 +446,7 @@ void TForm1::buildWorkspace()
     hooks.emergencyExit = [this](bool showMessage) { NotfallExitNixSpeichern(showMessage); };
     hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
     hooks.rememberedPage = [this]() {
-        return int(m_user.column(m_user.userSelectedColumn).columnLastSelectedPage);
+        return int(user().column(user().userSelectedColumn).columnLastSelectedPage);
     };
     m_categoryStore->setHooks(hooks);
     m_notebook->installEventFilter(this);
@@ -502,8 +468,8 @@ void TForm1::buildWorkspace()
 
 void TForm1::LoadCategory()
 {
-    m_elements->setUserFont(m_user.userFontMain);
-    m_elements->setWordWrap(m_user.userWordWrap);
+    m_elements->setUserFont(user().userFontMain);
+    m_elements->setWordWrap(user().userWordWrap);
     m_categoryStore->LoadCategory();
 }
 
@@ -536,8 +502,8 @@ void TForm1::PageDesignClick()
     if (tab < 0)
         return;
     const int page = m_elements->pageOfTab(tab) + 1;
-    const std::optional<int> chosen = m_library->GetDesignPage(m_elements->layout(page).design, m_user.userFontMain,
-                                                               m_user.userWindowStayOnTop, this);
+    const std::optional<int> chosen = m_library->GetDesignPage(m_elements->layout(page).design, user().userFontMain,
+                                                               user().userWindowStayOnTop, this);
     if (chosen && applyPageDesign(*m_elements, page, *chosen, m_notebook->size(), storageContext().talk()))
         m_state.dirty.category = true;
 }

@@ -8,6 +8,7 @@
 #include "shell/PluginSettings.h"
 #include "workspace/CategoryStore.h"
 #include "workspace/Columns.h"
+#include "workspace/UserSettings.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -85,7 +86,8 @@ public:
 
     const QString& FVPath() const { return m_dataFolder; }
     TRunState& runState() { return m_state; }
-    TUser& user() { return m_user; }
+    TUser& user() { return m_userSettings.user(); }
+    TUserSettings& userSettings() { return m_userSettings; }
     TColumns& columns() { return m_columns; }
     TPluginSettings& plugins() { return m_plugins; }
     TReminders& reminders() { return m_reminders; }
@@ -121,7 +123,7 @@ private:
     TOptions m_options;
     QString m_dataFolder;
     TRunState m_state;
-    TUser m_user;
+    TUserSettings m_userSettings;
     TColumns m_columns;
     TPluginSettings m_plugins;
     TReminders m_reminders;

@@ -3,6 +3,7 @@
 #include "CodePage1252.h"
 #include "FolivoSettings.h"
 #include "GeneralHelperLibrary.h"
+#include "SafeSave.h"
 #include "StorageContext.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,16 +53,34 @@ bool isFileReadOnly(const QString& fileName)
     return (info.st_mode & 0222) == 0;
 }
 
-double getFileTimestamp(const QString& fileName)
+namespace {
+
+double timestampFromStat(const struct stat& info)
 {
-    QFileInfo info(fileName);
-    if (!info.exists())
-        return -1;
-    const QDateTime modified = info.lastModified().toLocalTime();
+    const qint64 msecs = qint64(info.st_mtim.tv_sec) * 1000 + qint64(info.st_mtim.tv_nsec) / 1000000;
+    const QDateTime modified = QDateTime::fromMSecsSinceEpoch(msecs).toLocalTime();
     if (!modified.isValid())
         return -1;
     const qint64 days = modified.date().toJulianDay() - QDate(1899, 12, 30).toJulianDay();
     return double(days) + double(modified.time().msecsSinceStartOfDay()) / 86400000.0;
+}
+
+}  // namespace
+
+double getFileTimestamp(const QString& fileName)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return -1;
+    return timestampFromStat(info);
+}
+
+double getDescriptorTimestamp(int fileDescriptor)
+{
+    struct stat info {};
+    if (fileDescriptor < 0 || ::fstat(fileDescriptor, &info) != 0)
+        return -1;
+    return timestampFromStat(info);
 }
 
 QString getFileChecksum(const QString& fileName)
@@ -178,6 +199,41 @@ bool writeFileDurably(const QString& fileName, const QByteArray& bytes)
     return file.error() == QFileDevice::NoError;
 }
 
+bool writeAllAndSync(int fileDescriptor, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fileDescriptor, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return ::fsync(fileDescriptor) == 0;
+}
+
+TCreateResult createFileExclusively(const QString& fileName, const QByteArray& bytes, double* timestamp)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? TCreateResult::Exists : TCreateResult::Failed;
+    bool ok = writeAllAndSync(fd, bytes);
+    if (ok && timestamp)
+        *timestamp = getDescriptorTimestamp(fd);
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(path.constData());
+        return TCreateResult::Failed;
+    }
+    syncFolder(QFileInfo(fileName).absolutePath());
+    return TCreateResult::Created;
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
@@ -187,29 +243,22 @@ void syncFolder(const QString& folder)
     }
 }
 
-bool replaceFileAtomically(const QString& fileName, const QByteArray& bytes)
+bool replaceFileAtomically(const QString& fileName, const QByteArray& bytes, double* timestamp)
 {
-    const QFileInfo info(fileName);
-    const QString temp = getTempFileName(info.absolutePath(), info.fileName());
-    if (temp == QLatin1String("ERROR"))
+    const TSafeSaveResult result = safeSaveBytes(fileName, bytes);
+    if (!result.ok())
         return false;
-    if (!writeFileDurably(temp, bytes)) {
-        QFile::remove(temp);
-        return false;
-    }
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(info.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temp);
-        return false;
-    }
-    syncFolder(info.absolutePath());
+    if (timestamp)
+        *timestamp = result.timestamp;
     return true;
 }
 
-bool replaceFileWithOneRetry(const QString& fileName, const QByteArray& bytes, bool noWait, int waitMs)
+bool replaceFileWithOneRetry(const QString& fileName, const QByteArray& bytes, bool noWait, int waitMs,
+                             double* timestamp)
 {
-    if (replaceFileAtomically(fileName, bytes))
+    if (replaceFileAtomically(fileName, bytes, timestamp))
         return true;
     if (!noWait)
         sleepWithBusyCursor(waitMs);
-    return replaceFileAtomically(fileName, bytes);
+    return replaceFileAtomically(fileName, bytes, timestamp);
 }

@@ -23,6 +23,9 @@ bool isFileReadOnly(const QString& fileName);
 
 // Last write time as days since 1899-12-30 (local time, fraction = time of day), -1 when unknown.
 double getFileTimestamp(const QString& fileName);
+// The same for a file that is open: the time of exactly the file that was read
+// or written, whatever has been renamed onto its name since.
+double getDescriptorTimestamp(int fileDescriptor);
 
 // MD5 of the whole file as 32 upper-case hex digits; "" when the file cannot be read.
 QString getFileChecksum(const QString& fileName);
@@ -51,12 +54,22 @@ bool readFileLines(const QString& fileName, QStringList& lines);
 
 // Writes the bytes to a new or truncated file and flushes them to the disk.
 bool writeFileDurably(const QString& fileName, const QByteArray& bytes);
-// Replaces the file in one rename after writing and flushing a temporary file
-// beside it, so the file is never missing or half written. The read-only mark
-// of the old file does not survive.
-bool replaceFileAtomically(const QString& fileName, const QByteArray& bytes);
+// Writes all bytes to the open file and flushes them to the disk.
+bool writeAllAndSync(int fileDescriptor, const QByteArray& bytes);
+
+enum class TCreateResult { Created, Exists, Failed };
+// Creates the file with the bytes only when no file of that name exists, so a
+// file another instance has just written is never overwritten. A file that
+// could not be written completely is removed again.
+TCreateResult createFileExclusively(const QString& fileName, const QByteArray& bytes, double* timestamp = nullptr);
+
+// Replaces the file by the safe save after writing and flushing a temporary
+// file beside it, so the file is never missing or half written. The read-only
+// mark of the old file does not survive. timestamp receives the new file's time.
+bool replaceFileAtomically(const QString& fileName, const QByteArray& bytes, double* timestamp = nullptr);
 // replaceFileAtomically, and once more after waitMs (with the busy cursor)
 // when that fails; no wait when noWait is set.
-bool replaceFileWithOneRetry(const QString& fileName, const QByteArray& bytes, bool noWait, int waitMs);
+bool replaceFileWithOneRetry(const QString& fileName, const QByteArray& bytes, bool noWait, int waitMs,
+                             double* timestamp = nullptr);
 // Flushes the folder entry changes (renames) of a folder to the disk.
 void syncFolder(const QString& folder);

@@ -55,11 +55,11 @@ void clearColumn(TColumn& column)
     column = TColumn();
 }
 
-TColumn readColumnFile(const QString& fileName)
+TColumn readColumnFile(const QString& fileName, double* timestamp)
 {
     TColumn column;
     QStringList lines;
-    column.columnInternalLoadSaveState = loadXmlFile(fileName, QStringLiteral("FolivoColumn"), 10000, lines);
+    column.columnInternalLoadSaveState = loadXmlFile(fileName, QStringLiteral("FolivoColumn"), 10000, lines, timestamp);
     if (column.columnInternalLoadSaveState != RESULT_LOADSAVEOKAY)
         return column;
     TLineReader in(lines);
@@ -94,31 +94,28 @@ QStringList columnFileLines(const TColumn& column)
     return lines;
 }
 
-bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown, QString* stranded)
+bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown, QString* stranded,
+                     double* timestamp)
 {
-    const QString folder = QFileInfo(fileName).absolutePath();
-    const QString temp = getTempFileName(folder, QStringLiteral("Column"));
-    if (temp == QLatin1String("ERROR"))
-        return false;
     const QByteArray bytes = CodePage1252::joinLines(columnFileLines(column));
-    bool written = writeFileDurably(temp, bytes);
-    if (!written && !saveErrorShown) {
-        sleepWithBusyCursor(10000);
-        written = writeFileDurably(temp, bytes);
-    }
-    if (!written) {
-        QFile::remove(temp);
-        return false;
-    }
-    const TSafeSaveResult result = safeSaveFile(fileName, temp);
+    TSafeSaveResult result = safeSaveBytes(fileName, bytes);
     using TStep = TSafeSaveResult::TStep;
+    if ((result.failedStep == TStep::CreateTemp || result.failedStep == TStep::WriteTemp) && !saveErrorShown) {
+        sleepWithBusyCursor(10000);
+        result = safeSaveBytes(fileName, bytes);
+    }
     switch (result.failedStep) {
     case TStep::Done:
+        if (timestamp)
+            *timestamp = result.timestamp;
         return true;
+    case TStep::CreateTemp:
+    case TStep::WriteTemp:
+        return false;
     case TStep::RenameOriginal:
     case TStep::RenameTemp:
         // The old file is in place and the record still in memory: the copy is not needed.
-        QFile::remove(temp);
+        QFile::remove(result.tempFile);
         return false;
     case TStep::RestoreOriginal:
         if (stranded)

@@ -51,12 +51,13 @@ QString categoryColorWord(int color);
 uint8_t categoryColorFromWord(const QString& word);
 
 void clearColumn(TColumn& column);
-TColumn readColumnFile(const QString& fileName);
+// timestamp receives the time of the file that was read (-1 when none was).
+TColumn readColumnFile(const QString& fileName, double* timestamp = nullptr);
 QStringList columnFileLines(const TColumn& column);
 // Writes through the safe-save sequence; true on success. When the file is left
 // missing, stranded names where its new and old content are.
 bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown,
-                     QString* stranded = nullptr);
+                     QString* stranded = nullptr, double* timestamp = nullptr);
 
 // Default column records that a first start writes.
 TColumn defaultColumn(int columnNumber);

@@ -225,6 +225,10 @@ TInternalLoadSaveState parseReminderData(const QStringList& lines, ReminderRecor
     // Without the data-set start line the positions would be read from nowhere.
     if (setsStart < 0)
         return RESULT_ERRORINDEX;
+    // A data set holds its opening line, its values and its end line. Shorter
+    // blocks would read each line into many records.
+    if (stride < kValuesPerRecord + 2)
+        return RESULT_ERRORPARSE;
     // Records are appended one by one, so a count far beyond the file costs nothing.
     for (qint64 i = 0; i < count; ++i) {
         const qint64 firstValue = setsStart + i * stride + 2;
@@ -264,20 +268,22 @@ QStringList reminderDataLines(const ReminderRecords& records)
     return lines;
 }
 
-TInternalLoadSaveState readReminderDataFile(const QString& fileName, int retryDelayMs, ReminderRecords& records)
+TInternalLoadSaveState readReminderDataFile(const QString& fileName, int retryDelayMs, ReminderRecords& records,
+                                            double* timestamp)
 {
     records.clear();
     QStringList lines;
-    const TInternalLoadSaveState state = loadXmlFile(fileName, QStringLiteral("ReminderDataRows"), retryDelayMs, lines);
+    const TInternalLoadSaveState state =
+        loadXmlFile(fileName, QStringLiteral("ReminderDataRows"), retryDelayMs, lines, timestamp);
     if (state != RESULT_LOADSAVEOKAY)
         return state;
     return parseReminderData(lines, records);
 }
 
-bool saveReminderDataFile(const ReminderRecords& records, const QString& fileName, bool noWait)
+bool saveReminderDataFile(const ReminderRecords& records, const QString& fileName, bool noWait, double* timestamp)
 {
     const QByteArray bytes = CodePage1252::joinLines(reminderDataLines(records));
-    return replaceFileWithOneRetry(fileName, bytes, noWait, 10000);
+    return replaceFileWithOneRetry(fileName, bytes, noWait, 10000, timestamp);
 }
 
 QString makersWebAddress()

@@ -123,10 +123,13 @@ QString reminderRepetitionTermWord(TReminderRepetitionTerm term);
 // what was read before it.
 TInternalLoadSaveState parseReminderData(const QStringList& lines, ReminderRecords& records);
 QStringList reminderDataLines(const ReminderRecords& records);
-TInternalLoadSaveState readReminderDataFile(const QString& fileName, int retryDelayMs, ReminderRecords& records);
+// timestamp receives the time of the file that was read or written.
+TInternalLoadSaveState readReminderDataFile(const QString& fileName, int retryDelayMs, ReminderRecords& records,
+                                            double* timestamp = nullptr);
 // True when the file was written. A failed first attempt is repeated once,
 // after a 10 s wait unless noWait is set.
-bool saveReminderDataFile(const ReminderRecords& records, const QString& fileName, bool noWait);
+bool saveReminderDataFile(const ReminderRecords& records, const QString& fileName, bool noWait,
+                          double* timestamp = nullptr);
 
 // The two example appointments of a new database, dated from now.
 ReminderRecords createDefaultReminderData(const QDateTime& now);

@@ -7,44 +7,167 @@
 #include <QFile>
 #include <QFileInfo>
 
-TSafeSaveResult safeSaveFile(const QString& dataFile, const QString& tempFile)
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// An open descriptor with an exclusive flock; both end with the scope.
+class TLockedFile
+{
+public:
+    TLockedFile() = default;
+    explicit TLockedFile(int fd) : m_fd(fd)
+    {
+        // Where the file system has no locks the save still runs; only the
+        // recovery of another instance loses its hint.
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~TLockedFile() { close(); }
+    TLockedFile(const TLockedFile&) = delete;
+    TLockedFile& operator=(const TLockedFile&) = delete;
+
+    int fd() const { return m_fd; }
+    bool close()
+    {
+        if (m_fd < 0)
+            return true;
+        const bool ok = ::close(m_fd) == 0;
+        m_fd = -1;
+        return ok;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+bool exists(const QString& fileName)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(fileName).constData(), &info) == 0;
+}
+
+bool removeIfPresent(const QString& fileName)
+{
+    return ::unlink(QFile::encodeName(fileName).constData()) == 0 || errno == ENOENT;
+}
+
+QString nameBeside(const QString& dataFile, const char* kind)
+{
+    const QString guid = createGuidString();
+    if (guid.isEmpty())
+        return QStringLiteral("ERROR");
+    return dataFile + QLatin1String(kind) + guid + QStringLiteral(".tmp");
+}
+
+// Steps 2 to 6: the temporary file is complete and flushed.
+void moveIntoPlace(const QString& dataFile, TSafeSaveResult& result)
 {
     using TStep = TSafeSaveResult::TStep;
-    TSafeSaveResult result;
-    result.tempFile = tempFile;
     TStorageContext& context = storageContext();
     const QString folder = QFileInfo(dataFile).absolutePath();
 
     setFileReadOnly(dataFile, false);
-    if (QFileInfo::exists(dataFile)) {
-        const QString guid = createGuidString();
-        result.backupFile = dataFile + QStringLiteral("_ds_") + guid + QStringLiteral(".tmp");
-        if (guid.isEmpty() || !context.renameFile(dataFile, result.backupFile)) {
+    const bool hadOldFile = exists(dataFile);
+    // The old file stays locked until it is gone, also under its backup name.
+    TLockedFile oldFile(::open(QFile::encodeName(dataFile).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    bool linked = false;
+    if (hadOldFile) {
+        result.backupFile = saveBackupFileName(dataFile);
+        if (result.backupFile == QLatin1String("ERROR")) {
             result.backupFile.clear();
             result.failedStep = TStep::RenameOriginal;
-            return result;
+            return;
+        }
+        // With a second name the data file's name is never missing; file systems
+        // without hard links get the two renames.
+        linked = context.linkFile(dataFile, result.backupFile);
+        if (!linked && !context.renameFile(dataFile, result.backupFile)) {
+            result.backupFile.clear();
+            result.failedStep = TStep::RenameOriginal;
+            return;
         }
     }
-    if (!context.renameFile(tempFile, dataFile)) {
+    if (!context.replaceFile(result.tempFile, dataFile)) {
         result.failedStep = TStep::RenameTemp;
-        if (!result.backupFile.isEmpty()) {
-            if (context.renameFile(result.backupFile, dataFile))
+        if (hadOldFile) {
+            if (linked) {
+                removeIfPresent(result.backupFile);
                 result.backupFile.clear();
-            else
+            } else if (context.renameFile(result.backupFile, dataFile)) {
+                result.backupFile.clear();
+            } else {
                 result.failedStep = TStep::RestoreOriginal;
+            }
         }
         syncFolder(folder);
-        return result;
+        return;
     }
     result.tempFile.clear();
     syncFolder(folder);
     if (!result.backupFile.isEmpty()) {
-        if (!QFile::remove(result.backupFile)) {
-            result.failedStep = TStep::DeleteBackup;
-        } else {
+        // Gone already is fine: another instance's recovery may have found it equal.
+        if (removeIfPresent(result.backupFile))
             result.backupFile.clear();
-        }
+        else
+            result.failedStep = TStep::DeleteBackup;
     }
-    result.timestamp = getFileTimestamp(dataFile);
+}
+
+}  // namespace
+
+QString saveTempFileName(const QString& dataFile)
+{
+    return nameBeside(dataFile, "_nw_");
+}
+
+QString saveBackupFileName(const QString& dataFile)
+{
+    return nameBeside(dataFile, "_ds_");
+}
+
+TSafeSaveResult safeSaveBytes(const QString& dataFile, const QByteArray& bytes)
+{
+    using TStep = TSafeSaveResult::TStep;
+    TSafeSaveResult result;
+    const QString temp = saveTempFileName(dataFile);
+    if (temp == QLatin1String("ERROR")) {
+        result.failedStep = TStep::CreateTemp;
+        return result;
+    }
+    const QByteArray tempPath = QFile::encodeName(temp);
+    TLockedFile tempFile(::open(tempPath.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (tempFile.fd() < 0) {
+        result.failedStep = TStep::CreateTemp;
+        return result;
+    }
+    result.tempFile = temp;
+    if (!writeAllAndSync(tempFile.fd(), bytes)) {
+        tempFile.close();
+        ::unlink(tempPath.constData());
+        result.tempFile.clear();
+        result.failedStep = TStep::WriteTemp;
+        return result;
+    }
+    // A rename keeps the time, so this is the time the data file will have.
+    const double timestamp = getDescriptorTimestamp(tempFile.fd());
+    moveIntoPlace(dataFile, result);
+    if (result.ok())
+        result.timestamp = timestamp;
     return result;
+}
+
+bool isHeldBySave(const QString& fileName)
+{
+    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }

@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-// Moves a completely written temporary file into the place of a data file so
-// that at every moment the old or the new content exists under the data file's
-// name or under one of the two names the result reports:
-//   clear the read-only mark, data file -> backup, temporary -> data file,
-//   (on failure backup -> data file), delete the backup.
+// Writes the new content of a data file under a temporary name and moves it into
+// place so that at every moment the old or the new content exists under the data
+// file's name or under one of the two names the result reports:
+//   write and flush data + "_nw_" + GUID + ".tmp",
+//   clear the read-only mark, keep the old file as data + "_ds_" + GUID + ".tmp"
+//   (a second name of the same file where the file system allows, else a rename),
+//   temporary -> data file in one rename, delete the backup.
+// While a save runs its temporary file and the old file are locked (flock), so
+// the recovery of another instance leaves them alone.
 struct TSafeSaveResult
 {
     enum class TStep {
         Done,
+        CreateTemp,      // no temporary file could be created; nothing changed
+        WriteTemp,       // the new content could not be written; nothing changed
         RenameOriginal,  // data file could not be set aside; new content stays in tempFile
         RenameTemp,      // new content stays in tempFile; old content is back under the data name
         RestoreOriginal, // as RenameTemp, but the old content is left in backupFile
@@ -18,12 +25,18 @@ struct TSafeSaveResult
     };
 
     TStep failedStep = TStep::Done;
-    QString tempFile;
-    QString backupFile;  // empty when the data file did not exist yet
+    QString tempFile;       // names a file only while it still holds the new content
+    QString backupFile;     // names a file only while it still holds the old content
     double timestamp = -1;  // modification time of the new data file
 
     bool ok() const { return failedStep == TStep::Done; }
 };
 
-// The temporary file must already hold the complete new content (flushed to disk).
-TSafeSaveResult safeSaveFile(const QString& dataFile, const QString& tempFile);
+TSafeSaveResult safeSaveBytes(const QString& dataFile, const QByteArray& bytes);
+
+// The names a save uses beside its data file; "ERROR" when no GUID can be made.
+QString saveTempFileName(const QString& dataFile);
+QString saveBackupFileName(const QString& dataFile);
+
+// True while another save holds the file (its temporary file or its old file).
+bool isHeldBySave(const QString& fileName);

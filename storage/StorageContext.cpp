@@ -4,6 +4,12 @@
 #include <QProcess>
 #include <QThread>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,7 +44,27 @@ void TStorageContext::sleepMs(int milliseconds)
 
 bool TStorageContext::renameFile(const QString& from, const QString& to)
 {
-    return QFile::rename(from, to);
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // File systems without the no-replace flag (some network shares): check, then rename.
+    struct stat info {};
+    if (::lstat(target.constData(), &info) == 0 || errno != ENOENT)
+        return false;
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+bool TStorageContext::replaceFile(const QString& from, const QString& to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+bool TStorageContext::linkFile(const QString& existing, const QString& newName)
+{
+    return ::link(QFile::encodeName(existing).constData(), QFile::encodeName(newName).constData()) == 0;
 }
 
 void TStorageContext::emergencyExit()
@@ -73,7 +99,9 @@ TStorageContext& storageContext()
     return *g_context;
 }
 
-void setStorageContext(TStorageContext* context)
+TStorageContext* setStorageContext(TStorageContext* context)
 {
+    TStorageContext* previous = g_context;
     g_context = context ? context : &g_builtInContext;
+    return previous;
 }

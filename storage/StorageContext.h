@@ -40,8 +40,12 @@ public:
     virtual void setBusyCursor(bool busy);
     // Waits without processing window messages.
     virtual void sleepMs(int milliseconds);
-    // Fails when the target exists.
+    // Renames with the system call only, never by copying. renameFile fails when
+    // the target exists; replaceFile puts from in the target's place in one step.
     virtual bool renameFile(const QString& from, const QString& to);
+    virtual bool replaceFile(const QString& from, const QString& to);
+    // A second name for the same file (a hard link); fails where the file system has none.
+    virtual bool linkFile(const QString& existing, const QString& newName);
     // Ends the program at once without saving anything (no message).
     virtual void emergencyExit();
     virtual bool startDetached(const QString& program, const QStringList& arguments);
@@ -54,5 +58,6 @@ private:
 };
 
 TStorageContext& storageContext();
-// Installs a context (not owned); nullptr puts the built-in one back.
-void setStorageContext(TStorageContext* context);
+// Installs a context (not owned) and returns the one it replaces; nullptr puts
+// the built-in one back.
+TStorageContext* setStorageContext(TStorageContext* context);

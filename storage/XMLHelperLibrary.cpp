@@ -168,7 +168,7 @@ namespace {
 
 enum class TReadResult { Read, Missing, Unreadable };
 
-TReadResult readBytes(const QString& fileName, QByteArray& bytes)
+TReadResult readBytes(const QString& fileName, QByteArray& bytes, double* timestamp)
 {
     bytes.clear();
     if (!QFileInfo::exists(fileName))
@@ -176,6 +176,9 @@ TReadResult readBytes(const QString& fileName, QByteArray& bytes)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return TReadResult::Unreadable;
+    // The time of the file that was read, not of one renamed onto its name since.
+    if (timestamp)
+        *timestamp = getDescriptorTimestamp(file.handle());
     bytes = file.readAll();
     return file.error() == QFileDevice::NoError ? TReadResult::Read : TReadResult::Unreadable;
 }
@@ -219,14 +222,16 @@ int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text
     return -1;
 }
 
-TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                    QByteArray& bytes, int& bodyLine)
+namespace {
+
+TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString& rootTag, int retryDelayMs,
+                                         QByteArray& bytes, int& bodyLine, double& readTime)
 {
     bodyLine = 0;
-    TReadResult read = readBytes(fileName, bytes);
+    TReadResult read = readBytes(fileName, bytes, &readTime);
     if (read != TReadResult::Read) {
         sleepWithBusyCursor(retryDelayMs);
-        read = readBytes(fileName, bytes);
+        read = readBytes(fileName, bytes, &readTime);
         if (read == TReadResult::Missing)
             return RESULT_ERRORNOTEXISTS;
         if (read == TReadResult::Unreadable)
@@ -235,7 +240,7 @@ TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& root
     // Fewer than three lines: the file may be being replaced right now; look once more.
     if (!hasThreeLines(bytes)) {
         sleepWithBusyCursor(retryDelayMs);
-        read = readBytes(fileName, bytes);
+        read = readBytes(fileName, bytes, &readTime);
         if (read == TReadResult::Unreadable)
             return RESULT_ERRORLOCKED;
         if (!hasThreeLines(bytes))
@@ -251,13 +256,25 @@ TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& root
     return RESULT_LOADSAVEOKAY;
 }
 
+}  // namespace
+
+TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
+                                    QByteArray& bytes, int& bodyLine, double* timestamp)
+{
+    double readTime = -1;
+    const TInternalLoadSaveState state = loadXmlBytesTimed(fileName, rootTag, retryDelayMs, bytes, bodyLine, readTime);
+    if (timestamp)
+        *timestamp = readTime;
+    return state;
+}
+
 TInternalLoadSaveState loadXmlFile(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                   QStringList& lines)
+                                   QStringList& lines, double* timestamp)
 {
     lines.clear();
     QByteArray bytes;
     int bodyLine = 0;
-    const TInternalLoadSaveState state = loadXmlBytes(fileName, rootTag, retryDelayMs, bytes, bodyLine);
+    const TInternalLoadSaveState state = loadXmlBytes(fileName, rootTag, retryDelayMs, bytes, bodyLine, timestamp);
     if (state != RESULT_LOADSAVEOKAY)
         return state;
     const CodePage1252::TByteLines byteLines(bytes);

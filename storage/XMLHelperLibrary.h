@@ -45,11 +45,12 @@ int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text
 // Loads the file as loadXmlFile does, keeping its bytes; bodyLine is the first
 // line after the root start tag.
 TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                    QByteArray& bytes, int& bodyLine);
+                                    QByteArray& bytes, int& bodyLine, double* timestamp = nullptr);
 
 // Loads the file and removes everything up to and including the root start tag.
+// timestamp receives the modification time of the file that was read (-1 when none was).
 TInternalLoadSaveState loadXmlFile(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                   QStringList& lines);
+                                   QStringList& lines, double* timestamp = nullptr);
 
 // The repair dialog for the states 3 to 5. True when the damaged file was set
 // aside and the caller is to recreate it with default contents.

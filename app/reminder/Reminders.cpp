@@ -4,6 +4,7 @@
 #include "GeneralHelperLibrary.h"
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
+#include "workspace/SaveFailurePolicy.h"
 
 #include <algorithm>
 #include <tuple>
@@ -53,8 +54,7 @@ void TReminders::loadReminderData()
 {
     try {
         const QString file = reminderDataFileName();
-        const TInternalLoadSaveState state = readReminderDataFile(file, loadRetryDelayMs(), m_records);
-        m_fileStamp = getFileTimestamp(file);
+        const TInternalLoadSaveState state = readReminderDataFile(file, loadRetryDelayMs(), m_records, &m_fileStamp);
         switch (state) {
         case RESULT_LOADSAVEOKAY:
             break;
@@ -71,7 +71,7 @@ void TReminders::loadReminderData()
             if (!repairDamagedFile(file, kReminderDataFile, reminderDataFileDescription(), state,
                                    QStringLiteral("ReminderData")))
                 return;
-            m_fileStamp = getFileTimestamp(file);
+            m_fileStamp = -1;
             createDefaultReminderData();
             break;
         }
@@ -96,25 +96,10 @@ void TReminders::saveReminderData()
     if (!m_state.dirty.reminderData)
         return;
     const QString file = reminderDataFileName();
-    bool saved = false;
-    try {
-        saved = saveReminderDataFile(m_records, file, m_state.SaveErrorShown);
-    } catch (...) {
-        saved = false;
-    }
-    m_fileStamp = getFileTimestamp(file);
-    if (saved) {
-        m_state.SaveErrorShown = false;
-    } else {
-        m_state.exitNoSaveEnabled = true;
-        // Asked once per run of failures; the list stays in memory either way.
-        if (!m_state.SaveErrorShown) {
-            if (AppMessages::askYesNo(AppMessages::saveRetryQuestion(file)))
-                saveReminderData();
-            m_state.SaveErrorShown = true;
-        }
-    }
-    m_state.dirty.reminderData = false;
+    // The list stays in memory and marked when the file cannot be written.
+    saveWithFailurePolicy(m_state, file, m_state.dirty.reminderData, [&](bool noWait) {
+        return saveReminderDataFile(m_records, file, noWait, &m_fileStamp);
+    });
 }
 
 void TReminders::saveReminder()

@@ -4,6 +4,7 @@
 #include "GeneralHelperLibrary.h"
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
+#include "workspace/SaveFailurePolicy.h"
 
 TPluginSettings::TPluginSettings(const QString& dataFolder, TRunState& state)
     : m_dataFolder(withTrailingSeparator(dataFolder)), m_state(state)
@@ -46,14 +47,7 @@ void TPluginSettings::savePlugins()
 {
     if (!m_state.dirty.plugins || m_fileDamaged)
         return;
-    bool saved = false;
-    try {
-        saved = savePluginFile(m_list, fileName(), m_state.SaveErrorShown);
-    } catch (...) {
-        m_state.exitNoSaveEnabled = true;
-    }
-    if (saved)
-        m_state.dirty.plugins = false;
-    else
-        AppMessages::showSaveErrorFileLocked(fileName());
+    const QString file = fileName();
+    saveWithFailurePolicy(m_state, file, m_state.dirty.plugins,
+                          [&](bool noWait) { return savePluginFile(m_list, file, noWait); });
 }

@@ -9,6 +9,7 @@
 #include "SafeSave.h"
 #include "XMLHelperLibrary.h"
 #include "pages/PageElements.h"
+#include "workspace/SaveFailurePolicy.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -83,10 +84,10 @@ void TCategoryStore::LoadCategory()
     const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
     QByteArray bytes;
     int bodyLine = 0;
-    TInternalLoadSaveState state =
-        loadXmlBytes(file, QStringLiteral("FolivoCategory"), m_state.firstStart ? 1 : 10000, bytes, bodyLine);
-    m_fileTimestamp = getFileTimestamp(file);
+    TInternalLoadSaveState state = loadXmlBytes(file, QStringLiteral("FolivoCategory"), m_state.firstStart ? 1 : 10000,
+                                                bytes, bodyLine, &m_fileTimestamp);
     TCategoryRecord record;
+    TCreateResult created = TCreateResult::Exists;
     switch (state) {
     case RESULT_ERRORLOCKED:
         AppMessages::showLoadErrorFileLocked(file);
@@ -95,7 +96,16 @@ void TCategoryStore::LoadCategory()
         m_loading = false;
         return;
     case RESULT_ERRORNOTEXISTS:
-        createEmptyCategoryFile(file);
+        created = createEmptyCategoryFile(file);
+        // Another instance may have saved it in the meantime: then read what it wrote.
+        if (created == TCreateResult::Exists && !m_reloadedAfterRace) {
+            m_reloadedAfterRace = true;
+            m_elements.setLoading(false);
+            m_loading = false;
+            LoadCategory();
+            m_reloadedAfterRace = false;
+            return;
+        }
         break;
     case RESULT_LOADSAVEOKAY:
         state = readCategoryBytes(bytes, bodyLine, record);
@@ -111,8 +121,9 @@ void TCategoryStore::LoadCategory()
             return;
         }
         record = TCategoryRecord();
-        createEmptyCategoryFile(file);
+        created = createEmptyCategoryFile(file);
     }
+    const bool unwritten = created == TCreateResult::Failed;
     applyRecord(record);
     int tab = 0;
     if (m_state.windowBeingCreated && m_hooks.rememberedPage) {
@@ -124,7 +135,8 @@ void TCategoryStore::LoadCategory()
     showTab(tab);
     if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
         first->setFocus();
-    m_state.dirty.category = false;
+    // An empty form that could not be created stays marked for the next save.
+    m_state.dirty.category = unwritten;
     m_elements.setLoading(false);
     m_loading = false;
 }
@@ -328,39 +340,28 @@ void TCategoryStore::SaveCategory()
     }
     m_saving = true;
     const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
-    const QString folder = QFileInfo(file).absolutePath();
-    const QString temp = createFolivoTempFile(folder);
-    if (temp == QLatin1String("ERROR")) {
-        AppMessages::reportUnexpectedFailure(QStringLiteral("SaveCategory: Could not create Temp File"));
-        m_saving = false;
-        emergency(true);
-        return;
-    }
-    bool written = false;
-    try {
-        written = writeFileDurably(temp, writeCategoryFile(currentRecord()));
-    } catch (...) {
-        written = false;
-    }
-    if (!written) {
-        QFile::remove(temp);
-        m_saving = false;
-        if (!m_state.SaveErrorShown) {
-            if (AppMessages::askYesNo(AppMessages::saveRetryQuestion(file)))
-                SaveCategory();
-            m_state.SaveErrorShown = true;
-        }
-        return;
-    }
-    const TSafeSaveResult result = safeSaveFile(file, temp);
+    TSafeSaveResult result;
     using TStep = TSafeSaveResult::TStep;
+    // Writing the new content is retried as every writer does; a failed move into
+    // place names the files that hold the notes and ends the program.
+    const bool saved = saveWithFailurePolicy(m_state, file, m_state.dirty.category, [&](bool) {
+        m_pendingRtf.clear();
+        result = safeSaveBytes(file, writeCategoryFile(currentRecord()));
+        return result.failedStep != TStep::CreateTemp && result.failedStep != TStep::WriteTemp;
+    });
+    if (!saved) {
+        m_saving = false;
+        return;
+    }
     switch (result.failedStep) {
     case TStep::Done:
+    case TStep::CreateTemp:
+    case TStep::WriteTemp:
         break;
     case TStep::RenameOriginal:
         AppMessages::showError(QStringLiteral("Exception in SaveCategory: rename original category. But Your "
                                               "category may be saved correctly in this temporary file: ") +
-                               temp);
+                               result.tempFile);
         m_saving = false;
         emergency(true);
         return;
@@ -368,7 +369,7 @@ void TCategoryStore::SaveCategory()
     case TStep::RestoreOriginal: {
         QString text = QStringLiteral("Exception in SaveCategory: rename temp category. But your category may be "
                                       "saved correctly in this file: ") +
-                       temp;
+                       result.tempFile;
         if (result.failedStep == TStep::RestoreOriginal)
             text += QStringLiteral("\r\nThe category as it was before is in this file: ") + result.backupFile;
         AppMessages::showError(text);
@@ -395,17 +396,17 @@ void TCategoryStore::SaveCategory()
     m_pendingRtf.clear();
     if (m_hooks.showSavingIndication)
         m_hooks.showSavingIndication();
-    m_state.dirty.category = false;
-    m_state.SaveErrorShown = false;
     m_saving = false;
 }
 
-void TCategoryStore::createEmptyCategoryFile(const QString& fileName)
+TCreateResult TCategoryStore::createEmptyCategoryFile(const QString& fileName)
 {
     applyRecord(TCategoryRecord());
-    writeFileDurably(fileName, CodePage1252::joinLines(emptyCategoryFileLines(true)));
-    m_fileTimestamp = getFileTimestamp(fileName);
-    m_state.dirty.category = false;
-    if (m_hooks.completeAllMissingFiles)
+    const TCreateResult created = createFileExclusively(
+        fileName, CodePage1252::joinLines(emptyCategoryFileLines(true)), &m_fileTimestamp);
+    // Not written: the empty category stays marked, so the next save writes it.
+    m_state.dirty.category = created == TCreateResult::Failed;
+    if (created == TCreateResult::Created && m_hooks.completeAllMissingFiles)
         m_hooks.completeAllMissingFiles();
+    return created;
 }

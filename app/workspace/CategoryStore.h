@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CategoryFile.h"
+#include "FileOperations.h"
 #include "RunState.h"
 
 #include <QByteArray>
@@ -38,7 +39,8 @@ public:
 
     void LoadCategory();
     void SaveCategory();
-    void createEmptyCategoryFile(const QString& fileName);
+    // Writes the empty form only where no file of that name exists.
+    TCreateResult createEmptyCategoryFile(const QString& fileName);
 
     // Shows the page of a tab (0-based), turning it into widgets first if needed.
     void showTab(int tab);
@@ -61,6 +63,7 @@ private:
     THooks m_hooks;
     bool m_saving = false;
     bool m_loading = false;
+    bool m_reloadedAfterRace = false;
     double m_fileTimestamp = -1;
     // Per notebook page (1..50): the page as read, whether it has widgets, and
     // the RTF each field was filled from.

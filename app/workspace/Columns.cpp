@@ -5,6 +5,7 @@
 #include "GeneralHelperLibrary.h"
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
+#include "workspace/SaveFailurePolicy.h"
 
 #include <QFileInfo>
 
@@ -18,13 +19,14 @@ QString TColumns::columnFileName(int number) const
     return m_dataFolder + QStringLiteral("Column%1.xml").arg(number);
 }
 
-TColumn TColumns::loadColumnData(int columnNumber, const QString& fullName, const QString& shortName)
+TColumn TColumns::loadColumnData(int columnNumber, const QString& fullName, const QString& shortName,
+                                 double* timestamp)
 {
     TColumn record;
     // After an emergency exit has begun nothing is read, repaired or written any more.
     if (m_state.emergency)
         return record;
-    record = readColumnFile(fullName);
+    record = readColumnFile(fullName, timestamp);
     bool fillDefaults = false;
     switch (record.columnInternalLoadSaveState) {
     case RESULT_LOADSAVEOKAY:
@@ -56,35 +58,26 @@ TColumn TColumns::loadColumnData(int columnNumber, const QString& fullName, cons
         column(columnNumber) = record;
         m_state.dirty.column(columnNumber) = true;
         saveColumn(columnNumber);
+        // The file now is the one this save wrote (or, after a failure, none).
+        if (timestamp)
+            *timestamp = m_timestamps[size_t(columnNumber - 1)];
     }
     return record;
 }
 
-void TColumns::saveColumnData(const TColumn& record, const QString& fullName)
+bool TColumns::saveColumnData(const TColumn& record, const QString& fullName, bool& changed, double* timestamp)
 {
-    bool ok = false;
-    QString stranded;
-    try {
-        ok = writeColumnFile(record, fullName, m_state.SaveErrorShown, &stranded);
-    } catch (...) {
-        ok = false;
-    }
-    if (!stranded.isEmpty()) {
-        AppMessages::showError(QStringLiteral("Save Error! The file %1 could not be put back in place. Its "
-                                              "content is kept in these files of the same folder:\r\n")
-                                   .arg(fullName) +
-                               stranded);
-    }
-    if (ok) {
-        m_state.SaveErrorShown = false;
-        return;
-    }
-    m_state.exitNoSaveEnabled = true;
-    if (m_state.SaveErrorShown)
-        return;
-    if (AppMessages::askYesNo(AppMessages::saveRetryQuestion(fullName)))
-        saveColumnData(record, fullName);
-    m_state.SaveErrorShown = true;
+    return saveWithFailurePolicy(m_state, fullName, changed, [&](bool noWait) {
+        QString stranded;
+        const bool ok = writeColumnFile(record, fullName, noWait, &stranded, timestamp);
+        if (!stranded.isEmpty()) {
+            AppMessages::showError(QStringLiteral("Save Error! The file %1 could not be put back in place. Its "
+                                                  "content is kept in these files of the same folder:\r\n")
+                                       .arg(fullName) +
+                                   stranded);
+        }
+        return ok;
+    });
 }
 
 void TColumns::loadColumn(int number)
@@ -93,22 +86,21 @@ void TColumns::loadColumn(int number)
         AppMessages::showError(
             QStringLiteral("Error in loadColumn%1: Column is changed and load called!").arg(number));
     }
+    double timestamp = -1;
     const TColumn record =
-        loadColumnData(number, columnFileName(number), QStringLiteral("Column%1.xml").arg(number));
+        loadColumnData(number, columnFileName(number), QStringLiteral("Column%1.xml").arg(number), &timestamp);
     if (m_state.emergency)
         return;
     column(number) = record;
-    m_state.dirty.column(number) = false;
-    m_timestamps[size_t(number - 1)] = getFileTimestamp(columnFileName(number));
+    m_timestamps[size_t(number - 1)] = timestamp;
 }
 
 void TColumns::saveColumn(int number)
 {
     if (!m_state.dirty.column(number) || m_state.emergency)
         return;
-    saveColumnData(column(number), columnFileName(number));
-    m_timestamps[size_t(number - 1)] = getFileTimestamp(columnFileName(number));
-    m_state.dirty.column(number) = false;
+    saveColumnData(column(number), columnFileName(number), m_state.dirty.column(number),
+                   &m_timestamps[size_t(number - 1)]);
 }
 
 void TColumns::saveColumns()

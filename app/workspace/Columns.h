@@ -16,8 +16,11 @@ public:
     TColumn& column(int number) { return m_columns[size_t(number - 1)]; }
     double timestamp(int number) const { return m_timestamps[size_t(number - 1)]; }
 
-    TColumn loadColumnData(int columnNumber, const QString& fullName, const QString& shortName);
-    void saveColumnData(const TColumn& column, const QString& fullName);
+    // timestamp receives the time of the file as this instance last read or wrote it.
+    TColumn loadColumnData(int columnNumber, const QString& fullName, const QString& shortName,
+                           double* timestamp = nullptr);
+    // Through the save-failure policy; changed is cleared only when the file was written.
+    bool saveColumnData(const TColumn& column, const QString& fullName, bool& changed, double* timestamp = nullptr);
     void loadColumn(int number);   // loadColumn1 .. loadColumn3
     void saveColumn(int number);   // saveColumn1 .. saveColumn3
     void loadColumn1() { loadColumn(1); }

@@ -5,6 +5,7 @@
 #include "FileOperations.h"
 #include "GeneralHelperLibrary.h"
 #include "LoadSaveColumn.h"
+#include "StorageContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,9 +26,9 @@ void copyTutorialFiles(const QString& dataFolder)
             !QFileInfo::exists(shipped))
             continue;
         setFileReadOnly(shipped, false);
-        if (!QFile::rename(shipped, intermediate))
+        if (!storageContext().renameFile(shipped, intermediate))
             continue;
-        QFile::rename(intermediate, folder + category);
+        storageContext().renameFile(intermediate, folder + category);
     }
     QDir().rmdir(tutorial);  // only succeeds when empty
 }
@@ -38,9 +39,8 @@ bool completeMissingCategoryFiles(const QString& dataFolder)
     const QByteArray emptyCategory = CodePage1252::joinLines(emptyCategoryFileLines(true));
     for (int index = 1; index <= kCategoryCount; ++index) {
         const QString file = folder + getCategoryFilenameFromIndex1to60(index);
-        if (QFileInfo::exists(file))
-            continue;
-        if (!writeFileDurably(file, emptyCategory))
+        // Never over a file another instance has just written.
+        if (createFileExclusively(file, emptyCategory) == TCreateResult::Failed)
             return false;
     }
     syncFolder(folder);

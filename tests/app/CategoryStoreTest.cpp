@@ -222,15 +222,19 @@ private Q_SLOTS:
     // Each rename of the save fails in turn: the notes survive under a name the message gives.
     void failedRenamesKeepTheNotes_data()
     {
+        QTest::addColumn<bool>("withLinks");
         QTest::addColumn<QList<int>>("failing");
-        QTest::newRow("setting the old file aside") << QList<int>{1};
-        QTest::newRow("moving the new file in") << QList<int>{2};
-        QTest::newRow("moving in and restoring") << QList<int>{2, 3};
+        QTest::newRow("link: moving the new file in") << true << QList<int>{1};
+        QTest::newRow("setting the old file aside") << false << QList<int>{1};
+        QTest::newRow("moving the new file in") << false << QList<int>{2};
+        QTest::newRow("moving in and restoring") << false << QList<int>{2, 3};
     }
     void failedRenamesKeepTheNotes()
     {
+        QFETCH(bool, withLinks);
         QFETCH(QList<int>, failing);
         TTestContext context;
+        context.failLink = !withLinks;
         const QString file = tutorialCopy("03-02-Category.nbw");
         const QByteArray before = readAll(file);
         TWorkspace ws(file);

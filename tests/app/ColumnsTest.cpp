@@ -78,7 +78,7 @@ private Q_SLOTS:
         columns.saveColumn1();
         QVERIFY(state.SaveErrorShown);
         QVERIFY(state.exitNoSaveEnabled);
-        QVERIFY(!state.dirty.column1);
+        QVERIFY(state.dirty.column1);  // still to be saved, at the latest on the way out
         QCOMPARE(context.scripted.texts(TScriptedTalk::TKind::Question).size(), 2);
         QCOMPARE(context.sleeps, QList<int>({10000, 10000}));
 

@@ -195,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(f.context.sleeps, QList<int>({10000, 10000}));
         QVERIFY(f.state.SaveErrorShown);
         QVERIFY(f.state.exitNoSaveEnabled);
-        QVERIFY(!f.state.dirty.reminderData);
+        QVERIFY(f.state.dirty.reminderData);  // still to be saved, at the latest on the way out
         QCOMPARE(reminders.ReminderFileStamp(), -1.0);
 
         // Later failures of the same streak neither wait nor ask; the list stays.
@@ -212,6 +212,7 @@ private Q_SLOTS:
         f.state.dirty.reminderData = true;
         reminders.saveReminderData();
         QVERIFY(!f.state.SaveErrorShown);
+        QVERIFY(!f.state.dirty.reminderData);
         QCOMPARE(readAll(reminders.reminderDataFileName()), readAll(kGolden));
     }
 

@@ -5,10 +5,15 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+
+#include <utility>
 
 class FileOperationsTest : public QObject
 {
@@ -117,14 +122,22 @@ private Q_SLOTS:
         const QString data = dir.filePath("Column1.xml");
         writeText(data, "old");
         setFileReadOnly(data, true);  // this instance's own lock
-        const QString temp = dir.filePath("Column_x.tmp");
-        writeText(temp, "new");
+        // At the moment the new file is moved in, the old one must still be
+        // under the data file's name: a crash then leaves nothing missing.
+        bool dataPresentWhileReplacing = false;
+        context.failRename = [&](int, const QString&, const QString& to) {
+            if (to == data)
+                dataPresentWhileReplacing = QFile::exists(data) && readText(data) == "old";
+            return false;
+        };
 
-        const TSafeSaveResult result = safeSaveFile(data, temp);
+        const TSafeSaveResult result = safeSaveBytes(data, "new");
         QVERIFY(result.ok());
+        QVERIFY(dataPresentWhileReplacing);
+        QCOMPARE(context.linkCalls, 1);
         QCOMPARE(readText(data), QByteArray("new"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"Column1.xml"}));
-        QVERIFY(result.timestamp > 0);
+        QCOMPARE(result.timestamp, getFileTimestamp(data));
         QVERIFY(!isFileReadOnly(data));
     }
 
@@ -132,53 +145,126 @@ private Q_SLOTS:
     {
         TTestContext context;
         QTemporaryDir dir;
-        const QString temp = dir.filePath("t.tmp");
-        writeText(temp, "new");
-        const TSafeSaveResult result = safeSaveFile(dir.filePath("Column2.xml"), temp);
+        const TSafeSaveResult result = safeSaveBytes(dir.filePath("Column2.xml"), "new");
         QVERIFY(result.ok());
         QCOMPARE(context.renameCalls, 1);
+        QCOMPARE(context.linkCalls, 0);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"Column2.xml"}));
     }
 
-    // Each rename of the sequence fails in turn; the old and the new content
-    // must both survive under the names the result gives.
+    // Each rename of the sequence fails in turn, with and without hard links;
+    // the old and the new content must both survive under the names the result gives.
     void safeSaveRenameFailures_data()
     {
+        QTest::addColumn<bool>("withLinks");
         QTest::addColumn<QList<int>>("failingCalls");
         QTest::addColumn<int>("step");
         QTest::addColumn<QByteArray>("underDataName");
-        QTest::newRow("setting the old file aside") << QList<int>{1} << int(TSafeSaveResult::TStep::RenameOriginal)
-                                                    << QByteArray("old");
-        QTest::newRow("moving the new file in") << QList<int>{2} << int(TSafeSaveResult::TStep::RenameTemp)
-                                                << QByteArray("old");
-        QTest::newRow("moving in and restoring") << QList<int>{2, 3}
-                                                 << int(TSafeSaveResult::TStep::RestoreOriginal)
-                                                 << QByteArray("<missing>");
+        using TStep = TSafeSaveResult::TStep;
+        QTest::newRow("link: moving the new file in") << true << QList<int>{1} << int(TStep::RenameTemp)
+                                                      << QByteArray("old");
+        QTest::newRow("renames: setting the old file aside")
+            << false << QList<int>{1} << int(TStep::RenameOriginal) << QByteArray("old");
+        QTest::newRow("renames: moving the new file in") << false << QList<int>{2} << int(TStep::RenameTemp)
+                                                         << QByteArray("old");
+        QTest::newRow("renames: moving in and restoring") << false << QList<int>{2, 3}
+                                                          << int(TStep::RestoreOriginal) << QByteArray("<missing>");
     }
     void safeSaveRenameFailures()
     {
+        QFETCH(bool, withLinks);
         QFETCH(QList<int>, failingCalls);
         QFETCH(int, step);
         QFETCH(QByteArray, underDataName);
         TTestContext context;
+        context.failLink = !withLinks;
         context.failRename = [failingCalls](int call, const QString&, const QString&) {
             return failingCalls.contains(call);
         };
         QTemporaryDir dir;
         const QString data = dir.filePath("01-01-Category.nbw");
         writeText(data, "old");
-        const QString temp = createFolivoTempFile(dir.path());
-        writeText(temp, "new");
 
-        const TSafeSaveResult result = safeSaveFile(data, temp);
+        const TSafeSaveResult result = safeSaveBytes(data, "new");
         QCOMPARE(int(result.failedStep), step);
         QCOMPARE(readText(data), underDataName);
-        QCOMPARE(result.tempFile, temp);
+        QVERIFY(result.tempFile.startsWith(data + "_nw_{"));
         QCOMPARE(readText(result.tempFile), QByteArray("new"));
         if (underDataName != "old")
             QCOMPARE(readText(result.backupFile), QByteArray("old"));
         else
             QVERIFY(result.backupFile.isEmpty());
+        // Nothing but the data file and the files the result names.
+        QStringList expected{QFileInfo(result.tempFile).fileName()};
+        if (!result.backupFile.isEmpty())
+            expected << QFileInfo(result.backupFile).fileName();
+        if (underDataName == "old")
+            expected << "01-01-Category.nbw";
+        expected.sort();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
+    }
+
+    void renamesNeverCopyOrOverwrite()
+    {
+        QTemporaryDir dir;
+        writeText(dir.filePath("a"), "a");
+        writeText(dir.filePath("b"), "b");
+        TStorageContext& context = storageContext();
+        QVERIFY(!context.renameFile(dir.filePath("a"), dir.filePath("b")));
+        QCOMPARE(readText(dir.filePath("b")), QByteArray("b"));
+        QVERIFY(context.replaceFile(dir.filePath("a"), dir.filePath("b")));
+        QCOMPARE(readText(dir.filePath("b")), QByteArray("a"));
+        QVERIFY(!QFile::exists(dir.filePath("a")));
+
+        // Across file systems the system refuses; a copy under the target's name must not appear.
+        QTemporaryDir other(QStringLiteral("/dev/shm/fv-rename-XXXXXX"));
+        struct stat here {}, there {};
+        if (!other.isValid() || ::stat(QFile::encodeName(dir.path()).constData(), &here) != 0 ||
+            ::stat(QFile::encodeName(other.path()).constData(), &there) != 0 || here.st_dev == there.st_dev)
+            QSKIP("no second file system to rename across");
+        writeText(other.filePath("c"), "c");
+        QVERIFY(!context.renameFile(other.filePath("c"), dir.filePath("c")));
+        QVERIFY(!context.replaceFile(other.filePath("c"), dir.filePath("b")));
+        QVERIFY(!QFile::exists(dir.filePath("c")));
+        QCOMPARE(readText(dir.filePath("b")), QByteArray("a"));
+        QCOMPARE(readText(other.filePath("c")), QByteArray("c"));
+    }
+
+    void exclusiveCreationLeavesExistingFilesAlone()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("01-02-Category.nbw");
+        writeText(file, "notes of another instance");
+        QCOMPARE(createFileExclusively(file, "empty"), TCreateResult::Exists);
+        QCOMPARE(readText(file), QByteArray("notes of another instance"));
+        double stamp = -1;
+        QCOMPARE(createFileExclusively(dir.filePath("new.nbw"), "empty", &stamp), TCreateResult::Created);
+        QCOMPARE(readText(dir.filePath("new.nbw")), QByteArray("empty"));
+        QCOMPARE(stamp, getFileTimestamp(dir.filePath("new.nbw")));
+        QCOMPARE(createFileExclusively(dir.filePath("no/folder/x"), "x"), TCreateResult::Failed);
+    }
+
+    // The time of the file that was read, even when another file has been
+    // renamed onto its name since.
+    void descriptorTimeIsTheReadFilesTime()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("ReminderData.xml");
+        writeText(file, "mine");
+        writeText(dir.filePath("other"), "theirs");
+        const QDateTime mine(QDate(2024, 1, 2), QTime(3, 4, 5));
+        const QDateTime theirs(QDate(2024, 1, 2), QTime(3, 4, 9));
+        for (const auto& [name, time] : {std::pair{file, mine}, std::pair{dir.filePath("other"), theirs}}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        QFile reading(file);
+        QVERIFY(reading.open(QIODevice::ReadOnly));
+        QVERIFY(storageContext().replaceFile(dir.filePath("other"), file));
+        QVERIFY(getDescriptorTimestamp(reading.handle()) < getFileTimestamp(file));
+        QCOMPARE(qRound64(getDescriptorTimestamp(reading.handle()) * 86400.0),
+                 qRound64(getFileTimestamp(file) * 86400.0) - 4);
     }
 
     void atomicReplaceNeverLeavesTemporaryFiles()

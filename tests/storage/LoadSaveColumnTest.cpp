@@ -121,6 +121,7 @@ private Q_SLOTS:
         const QString file = dir.filePath("Column1.xml");
         QVERIFY(writeColumnFile(defaultColumn(1), file, false));
         context.renameCalls = 0;
+        context.failLink = true;  // only the two-rename path can leave the file missing
         context.failRename = [](int call, const QString&, const QString&) { return call >= 2; };
         QString stranded;
         QVERIFY(!writeColumnFile(defaultColumn(2), file, false, &stranded));
@@ -137,6 +138,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString file = dir.filePath("Column1.xml");
         QVERIFY(writeColumnFile(defaultColumn(1), file, false));
+        context.failLink = true;
         context.failRename = [](int call, const QString&, const QString&) { return call == 2; };
         QVERIFY(!writeColumnFile(defaultColumn(2), file, false));
         QCOMPARE(readAll(file), readAll(FV_TEST_DATA "/Column1-default.xml"));

@@ -114,6 +114,13 @@ private Q_SLOTS:
         QTest::newRow("birth year beyond its field")
             << with(valueLine(1, 18), "40000") << int(RESULT_ERRORPARSE) << -1;
         QTest::newRow("empty number line") << with(valueLine(0, 9), "") << int(RESULT_ERRORPARSE) << -1;
+        // A data-set end right after its start: every line would be read into
+        // many records, far beyond what the file holds.
+        QStringList shortStride{"2000000000", "</ReminderDataRows>", "<ReminderDataSets>", "</DataSet>"};
+        for (int i = 0; i < 2000; ++i)
+            shortStride << "2024";
+        QTest::newRow("data sets shorter than their values")
+            << (shortStride + closing) << int(RESULT_ERRORPARSE) << 0;
     }
     void parsing()
     {

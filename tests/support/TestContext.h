@@ -14,8 +14,10 @@
 class TTestContext : public TStorageContext
 {
 public:
-    TTestContext() { setStorageContext(this); }
-    ~TTestContext() override { setStorageContext(nullptr); }
+    TTestContext() : m_previous(setStorageContext(this)) {}
+    ~TTestContext() override { setStorageContext(m_previous); }
+    TTestContext(const TTestContext&) = delete;
+    TTestContext& operator=(const TTestContext&) = delete;
 
     TUserTalk& talk() override { return scripted; }
     void setBusyCursor(bool busy) override { busyChanges.append(busy); }
@@ -26,6 +28,20 @@ public:
         if (failRename && failRename(renameCalls, from, to))
             return false;
         return TStorageContext::renameFile(from, to);
+    }
+    bool replaceFile(const QString& from, const QString& to) override
+    {
+        ++renameCalls;
+        if (failRename && failRename(renameCalls, from, to))
+            return false;
+        return TStorageContext::replaceFile(from, to);
+    }
+    bool linkFile(const QString& existing, const QString& newName) override
+    {
+        ++linkCalls;
+        if (failLink)
+            return false;
+        return TStorageContext::linkFile(existing, newName);
     }
     void emergencyExit() override
     {
@@ -47,10 +63,17 @@ public:
     TScriptedTalk scripted;
     QList<bool> busyChanges;
     QList<int> sleeps;
+    // Renames and replaces, counted together.
     int renameCalls = 0;
+    int linkCalls = 0;
+    // A file system without hard links: the save takes its two-rename path.
+    bool failLink = false;
     std::function<bool(int call, const QString& from, const QString& to)> failRename;
     int emergencyExits = 0;
     std::function<void()> onEmergencyExit;
     QList<QPair<QString, QStringList>> started;
     int runExitCode = 1;
+
+private:
+    TStorageContext* m_previous = nullptr;
 };
