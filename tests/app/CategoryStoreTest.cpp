@@ -219,6 +219,55 @@ private Q_SLOTS:
         }
     }
 
+    // The folder cannot take the new file: the user is asked once, the text stays
+    // in the window and marked, and leaving without saving becomes possible.
+    void failedWriteKeepsTheChangeMarked()
+    {
+        TTestContext context;
+        const QString file = tutorialCopy("02-01-Category.nbw");
+        const QByteArray before = readAll(file);
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        QTextCursor(ws.notebook.findChild<QTextEdit*>("page1rich1")->document()).insertText("KEEP ");
+        ws.fileName = m_dir.filePath("gone/02-01-Category.nbw");
+        context.scripted.queueAnswer(TAnswer::No);
+        ws.store->SaveCategory();
+        QCOMPARE(context.scripted.texts(TScriptedTalk::TKind::Question).size(), 1);
+        QVERIFY(ws.state.dirty.category);
+        QVERIFY(ws.state.exitNoSaveEnabled);
+        QVERIFY(ws.state.SaveErrorShown);
+        QVERIFY(ws.emergencies.isEmpty());
+
+        ws.fileName = file;
+        ws.store->SaveCategory();
+        QVERIFY(!ws.state.dirty.category);
+        QVERIFY(!ws.state.SaveErrorShown);
+        QVERIFY(readAll(file).contains("KEEP "));
+        QVERIFY(readAll(file) != before);
+    }
+
+    // Another instance saved the category between the failed read and the
+    // creation of the empty form: its notes are never overwritten.
+    void emptyFormIsCreatedOnlyWhereNoFileIs()
+    {
+        TTestContext context;
+        const QString file = tutorialCopy("03-03-Category.nbw");
+        const QByteArray notes = readAll(file);
+        TWorkspace ws(file);
+        QCOMPARE(ws.store->createEmptyCategoryFile(file), TCreateResult::Exists);
+        QCOMPARE(readAll(file), notes);
+
+        QFile::remove(file);
+        ws.store->LoadCategory();
+        QCOMPARE(readAll(file), CodePage1252::joinLines(emptyCategoryFileLines(true)));
+        QVERIFY(!ws.state.dirty.category);
+
+        // A folder that takes no new file: the empty category stays marked for the next save.
+        ws.fileName = m_dir.filePath("gone/03-03-Category.nbw");
+        ws.store->LoadCategory();
+        QVERIFY(ws.state.dirty.category);
+    }
+
     // Each rename of the save fails in turn: the notes survive under a name the message gives.
     void failedRenamesKeepTheNotes_data()
     {

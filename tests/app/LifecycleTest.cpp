@@ -257,6 +257,33 @@ private Q_SLOTS:
         QCOMPARE(readAll(dir.filePath(setAside[0])), cut);
     }
 
+    // A power cut between "data file -> backup" and "temporary -> data file":
+    // the next start brings the notes back instead of creating an empty category.
+    void interruptedSaveIsPutBackAtStart()
+    {
+        QTemporaryDir dir;
+        putTutorial(dir.path());
+        startedFolder(dir);
+        const QString data = dir.filePath("01-01-Category.nbw");
+        const QByteArray notes = readAll(data);
+        const QString backup = data + "_ds_{12345678-1234-1234-1234-123456789ABC}.tmp";
+        QVERIFY(QFile::rename(data, backup));
+
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+        QVERIFY(!run.form->runState().emergency);
+        QCOMPARE(readAll(data), notes);
+        QVERIFY(!QFile::exists(backup));
+        QVERIFY(run.form->pageElements().pageCount() > 1);
+        QVERIFY(!run.form->pageElements().tabs()->tabText(0).isEmpty());
+        const QStringList told = run.context.scripted.texts(TScriptedTalk::TKind::Information);
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told[0].contains("01-01-Category.nbw"));
+        run.form->ExitFolivo(false);
+        QCOMPARE(readAll(data), notes);
+    }
+
     void refusedRepairAndLockedFilesWriteNothing_data()
     {
         QTest::addColumn<QString>("damage");
