@@ -49,14 +49,8 @@ int runFolivo(int argc, char* argv[])
     TProgramContext context(*talk);
     setStorageContext(&context);
 
-    TSingleInstance instance(TSingleInstance::defaultKey());
+    TSingleInstance instance(TSingleInstance::defaultName());
     TForm1* form = nullptr;
-    instance.setComeForwardHandler([&form]() {
-        const bool came = form && form->comeForward();
-        if (came)
-            traceEvent(QStringLiteral("came-forward"));
-        return came;
-    });
     if (instance.start() == TSingleInstance::TOutcome::OtherCameForward) {
         traceEvent(QStringLiteral("handed-over"));
         setStorageContext(nullptr);
@@ -83,10 +77,18 @@ int runFolivo(int argc, char* argv[])
         });
         QObject::connect(&mainWindow, &TForm1::startUpFinished, &mainWindow,
                          []() { traceEvent(QStringLiteral("started")); });
+        // Only now is the window complete; earlier requests have waited for this.
+        instance.setComeForwardHandler([&form]() {
+            const bool came = form && form->comeForward();
+            if (came)
+                traceEvent(QStringLiteral("came-forward"));
+            return came;
+        });
         exitCode = mainWindow.hasEnded() ? mainWindow.exitCode() : app.exec();
         if (auto* boxes = dynamic_cast<TMessageBoxTalk*>(talk.get()))
             boxes->setParentWindow(nullptr);
         app.setExceptionHandler({});
+        instance.setComeForwardHandler([]() { return false; });
         form = nullptr;
         context.setEmergencyExit({});
     }
