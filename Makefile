@@ -14,14 +14,17 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
-build: configure
-	@cmake --build $(BUILD) -j$(JOBS)
-
-dist: build
+# The program folder alone: fv, the dialog library, fvtool and the tutorial.
+dist: configure
+	@cmake --build $(BUILD) -j$(JOBS) --target fv fv_dialogs fvtool fv_tutorial
 	@echo "Program folder: $(BUILD)/dist"
 
 run: dist
 	cd $(BUILD)/dist && ./fv
+
+# Everything: the program folder, the tests and the benchmarks.
+build: configure
+	@cmake --build $(BUILD) -j$(JOBS)
 
 test: build
 	@./scripts/run-tests.sh $(BUILD) $(JOBS)

@@ -6,6 +6,7 @@
 #include "FileOperations.h"
 #include "FolivoSettings.h"
 #include "GeneralHelperLibrary.h"
+#include "SystemOpen.h"
 #include "XMLHelperLibrary.h"
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"

@@ -1,5 +1,7 @@
 #include "ProgramContext.h"
 
+#include "SystemOpen.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -20,4 +22,9 @@ void TProgramContext::emergencyExit()
 {
     if (m_emergencyExit)
         m_emergencyExit();
+}
+
+void TProgramContext::showInFileManager(const QString& fileName)
+{
+    openExplorerAtFile(fileName, true);
 }

@@ -14,6 +14,7 @@ public:
     TUserTalk& talk() override { return m_talk; }
     void setBusyCursor(bool busy) override;
     void emergencyExit() override;
+    void showInFileManager(const QString& fileName) override;
 
     void setEmergencyExit(std::function<void()> exit) { m_emergencyExit = std::move(exit); }
 

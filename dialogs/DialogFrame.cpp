@@ -4,6 +4,7 @@
 #include "MessageBoxTalk.h"
 #include "ScriptedTalk.h"
 #include "StorageContext.h"
+#include "SystemOpen.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -91,6 +92,8 @@ public:
         if (!log.isEmpty())
             m_logged = std::make_unique<TScriptedTalk>(QList<TAnswer>{}, log);
     }
+
+    void showInFileManager(const QString& fileName) override { openExplorerAtFile(fileName, true); }
 
     TUserTalk& talk() override
     {

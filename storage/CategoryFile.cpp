@@ -49,14 +49,19 @@ QByteArray lowerAscii(QByteArrayView text)
 // each with its positions in order. Taking the first position of a line not yet
 // used is then a queue pop instead of a search from the top, which keeps a
 // category of 50 pages of 64 fields linear to read.
+// Only lines of up to kMaxLineLength bytes are indexed: every structure line of
+// the format is shorter, and value lines (longer) are read by position. Looking
+// up a longer line is a programming error.
 class TStructureIndex
 {
 public:
+    static constexpr qsizetype kMaxLineLength = 64;
+
     TStructureIndex(const CodePage1252::TByteLines& lines, int from)
     {
         for (int i = from; i < lines.count(); ++i) {
             const QByteArrayView line = lines.view(i);
-            if (line.size() > 64 || line.isEmpty())
+            if (line.size() > kMaxLineLength || line.isEmpty())
                 continue;
             qsizetype first = 0;
             while (first < line.size() && line[first] == ' ')
@@ -69,6 +74,7 @@ public:
 
     int first(const QByteArray& line) const
     {
+        Q_ASSERT(line.size() <= kMaxLineLength);
         const auto it = m_positions.constFind(lowerAscii(line));
         return it == m_positions.constEnd() || it->empty() ? -1 : it->front();
     }

@@ -40,14 +40,6 @@ enum class TWriteAccess : int {
 };
 TWriteAccess testWriteAccess(const QString& folder);
 
-// Opens the desktop's file manager on the file (selected) or, when no such file
-// exists, on its folder. Errors are ignored.
-void openExplorerAtFile(const QString& path, bool select);
-// Opens a file, folder or address with the desktop's default handler. Errors are ignored.
-void openWithSystem(const QString& target);
-// Opens the first manual found in the folder, else the online manual.
-void openManual(const QString& folder, const QString& contextWord);
-QString onlineManualAddress();
 
 // Reads a whole file as code page 1252 lines; false when it cannot be read.
 bool readFileLines(const QString& fileName, QStringList& lines);

@@ -1,7 +1,6 @@
 #include "StorageContext.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QThread>
 
 #include <fcntl.h>
@@ -72,22 +71,7 @@ void TStorageContext::emergencyExit()
     std::_Exit(3);
 }
 
-bool TStorageContext::startDetached(const QString& program, const QStringList& arguments)
-{
-    return QProcess::startDetached(program, arguments);
-}
-
-int TStorageContext::runAndWait(const QString& program, const QStringList& arguments, int timeoutMs)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(timeoutMs) || !process.waitForFinished(timeoutMs)) {
-        process.kill();
-        process.waitForFinished(1000);
-        return -1;
-    }
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
+void TStorageContext::showInFileManager(const QString&) {}
 
 namespace {
 TStorageContext g_builtInContext;

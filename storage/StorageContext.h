@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // What the storage code needs from its surroundings, behind one object: the
-// user talk, the busy cursor, waiting, renames, starting programs and the
+// user talk, the busy cursor, waiting, renames, the file manager and the
 // emergency exit. The program and the dialog library install their own;
 // tests install scripted ones.
 
@@ -48,10 +48,8 @@ public:
     virtual bool linkFile(const QString& existing, const QString& newName);
     // Ends the program at once without saving anything (no message).
     virtual void emergencyExit();
-    virtual bool startDetached(const QString& program, const QStringList& arguments);
-    // Runs a program to its end; returns its exit code, or -1 when it could not
-    // be started or did not finish in time.
-    virtual int runAndWait(const QString& program, const QStringList& arguments, int timeoutMs);
+    // Shows the file in the desktop's file manager where there is one.
+    virtual void showInFileManager(const QString& fileName);
 
 private:
     TConsoleTalk m_consoleTalk;

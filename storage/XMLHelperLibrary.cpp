@@ -338,7 +338,7 @@ bool repairDamagedFile(const QString& fullFileName, const QString& shortFileName
         return true;
     }
     if (talk.askYesNo(QStringLiteral("Do you want to open the folder with the damaged file in the file explorer?")))
-        openExplorerAtFile(fullFileName, true);
+        context.showInFileManager(fullFileName);
     if (kindWord != QLatin1String("Plugins"))
         context.emergencyExit();
     return false;

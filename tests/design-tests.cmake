@@ -10,8 +10,5 @@ fv_add_test(GetDesignPageTest
             ${PROJECT_SOURCE_DIR}/dialogs/DialogFrame.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/GetDesignPageSRC.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/ExportsDesign.cpp
-            ${PROJECT_SOURCE_DIR}/app/pages/PageDesigns.cpp
-            ${PROJECT_SOURCE_DIR}/platform/MessageBoxTalk.cpp
-    LIBS fv_storage Qt6::Widgets)
-target_include_directories(GetDesignPageTest PRIVATE
-    ${PROJECT_SOURCE_DIR}/dialogs ${PROJECT_SOURCE_DIR}/app ${PROJECT_SOURCE_DIR}/platform)
+    LIBS fv_pagegeometry fv_platform fv_storage fv_languages Qt6::Widgets)
+target_include_directories(GetDesignPageTest PRIVATE ${PROJECT_SOURCE_DIR}/dialogs)

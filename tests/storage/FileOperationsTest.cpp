@@ -279,51 +279,6 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"User.xml"}));
         QVERIFY(!replaceFileAtomically(dir.filePath("no/folder/User.xml"), "x"));
     }
-
-    void explorerAndSystemOpen()
-    {
-        TTestContext context;
-        QTemporaryDir dir;
-        const QString file = dir.filePath("01-01-Category.nbw");
-        writeText(file, "x");
-
-        context.runExitCode = 0;
-        openExplorerAtFile(file, true);
-        QCOMPARE(context.started.size(), 1);
-        QCOMPARE(context.started[0].first, QStringLiteral("dbus-send"));
-        QVERIFY(context.started[0].second.last(2).first().endsWith("/01-01-Category.nbw"));
-
-        // No file manager service: the folder opens instead.
-        context.started.clear();
-        context.runExitCode = 1;
-        openExplorerAtFile(file, true);
-        QCOMPARE(context.started.last().first, QStringLiteral("xdg-open"));
-        QCOMPARE(context.started.last().second, QStringList({dir.path() + '/'}));
-
-        // A path that does not exist opens its folder without selecting anything.
-        context.started.clear();
-        openExplorerAtFile(dir.filePath("gone.nbw"), true);
-        QCOMPARE(context.started.size(), 1);
-        QCOMPARE(context.started[0].second, QStringList({dir.path() + '/'}));
-        QVERIFY(!context.busyChanges.isEmpty() && context.busyChanges.last() == false);
-
-        context.started.clear();
-        openWithSystem("https://example.org/a b;rm -rf");
-        QCOMPARE(context.started[0].second, QStringList({"https://example.org/a b;rm -rf"}));
-    }
-
-    void manualIsTheFirstFoundOrOnline()
-    {
-        TTestContext context;
-        QTemporaryDir dir;
-        openManual(dir.path(), "Main");
-        QCOMPARE(context.started.last().second, QStringList({onlineManualAddress()}));
-        QVERIFY(onlineManualAddress().endsWith("/files/en/manual/"));
-        writeText(dir.filePath("Manual.pdf"), "%PDF");
-        writeText(dir.filePath("Anleitung.pdf"), "%PDF");
-        openManual(dir.path(), "Main");
-        QCOMPARE(context.started.last().second, QStringList({dir.path() + "/Anleitung.pdf"}));
-    }
 };
 
 QTEST_GUILESS_MAIN(FileOperationsTest)

@@ -211,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(!repairDamagedFile(file, "Plugins.xml", "%s %s", RESULT_ERROREMPTY, kind));
         QVERIFY(QFile::exists(file));
         QCOMPARE(context.emergencyExits, emergencyExits);
-        QVERIFY(!context.started.isEmpty());
+        QCOMPARE(context.shownInFileManager, QStringList({file}));
         QVERIFY(context.scripted.texts(TScriptedTalk::TKind::Information).first().endsWith(
             "The file is empty or to short"));
     }

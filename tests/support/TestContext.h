@@ -49,16 +49,7 @@ public:
         if (onEmergencyExit)
             onEmergencyExit();
     }
-    bool startDetached(const QString& program, const QStringList& arguments) override
-    {
-        started.append({program, arguments});
-        return true;
-    }
-    int runAndWait(const QString& program, const QStringList& arguments, int) override
-    {
-        started.append({program, arguments});
-        return runExitCode;
-    }
+    void showInFileManager(const QString& fileName) override { shownInFileManager << fileName; }
 
     TScriptedTalk scripted;
     QList<bool> busyChanges;
@@ -71,8 +62,7 @@ public:
     std::function<bool(int call, const QString& from, const QString& to)> failRename;
     int emergencyExits = 0;
     std::function<void()> onEmergencyExit;
-    QList<QPair<QString, QStringList>> started;
-    int runExitCode = 1;
+    QStringList shownInFileManager;
 
 private:
     TStorageContext* m_previous = nullptr;

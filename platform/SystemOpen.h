@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+// Opens the desktop's file manager on the file (selected) or, when no such file
+// exists, on its folder. Errors are ignored.
+void openExplorerAtFile(const QString& path, bool select);
+// Opens a file, folder or address with the desktop's default handler. Errors are ignored.
+void openWithSystem(const QString& target);
+// Opens the first manual found in the folder, else the online manual.
+void openManual(const QString& folder, const QString& contextWord);
+QString onlineManualAddress();
