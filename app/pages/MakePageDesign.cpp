@@ -134,15 +134,9 @@ bool applyPageDesign(TPageElements& elements, int page, int chosen, QSize size, 
             description->clear();
         }
     }
+    // Each field's bytes travel with its document, so the swaps keep them right.
     for (const TFieldSwap& swap : result.swaps)
         switchFieldsAndDescriptionLines(elements, page, swap.first, swap.second);
-    // Numbers changed hands: every field of the page is written from what it shows now.
-    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
-        QTextEdit* field = elements.textField(page, f);
-        if (!field)
-            break;
-        field->document()->setModified(true);
-    }
     elements.layout(page).design = uint8_t(chosen);
     makePageDesign(elements, page, size);
     elements.setLoading(false);

@@ -1,6 +1,7 @@
 #include "pages/PageElements.h"
 
 #include "AppMessages.h"
+#include "pages/FieldContent.h"
 #include "pages/PageDesigns.h"
 
 #include <QEvent>
@@ -295,7 +296,7 @@ void TPageElements::clearTextField(QTextEdit* field)
 {
     if (!field)
         return;
-    field->clear();
+    FieldContent::clear(field);
     field->setAlignment(Qt::AlignLeft);
     QPalette palette = field->palette();
     palette.setColor(QPalette::Base, Qt::white);

@@ -8,6 +8,7 @@
 #include "Rtf.h"
 #include "SafeSave.h"
 #include "XMLHelperLibrary.h"
+#include "pages/FieldContent.h"
 #include "pages/PageElements.h"
 #include "workspace/SaveFailurePolicy.h"
 
@@ -157,7 +158,6 @@ void TCategoryStore::applyRecord(const TCategoryRecord& record)
     m_elements.setPageCount(count);
     for (int p = 1; p <= kMaxPagesPerCategory; ++p) {
         m_realized[size_t(p)] = false;
-        m_originalRtf[size_t(p)].clear();
         m_pages[size_t(p)] = p <= count ? pages[size_t(p - 1)] : TCategoryPage();
         PageLayout& layout = m_elements.layout(p);
         layout.design = uint8_t(p <= count ? m_pages[size_t(p)].design : 0);
@@ -212,8 +212,6 @@ void TCategoryStore::realizePage(int p)
         setLineColors(title, page.titleFontColor, page.titleBackgroundColor);
         title->setVisible(page.titleShown);
     }
-    std::vector<QByteArray>& originals = m_originalRtf[size_t(p)];
-    originals.assign(page.fields.size(), QByteArray());
     for (size_t i = 0; i < page.fields.size(); ++i) {
         const int f = int(i) + 1;
         const TCategoryField& data = page.fields[i];
@@ -227,14 +225,11 @@ void TCategoryStore::realizePage(int p)
         QPalette palette = field->palette();
         palette.setColor(QPalette::Base, qColor(data.backgroundColor));
         field->setPalette(palette);
-        if (data.empty || data.rtf.isEmpty()) {
+        if (data.empty || data.rtf.isEmpty())
             m_elements.clearTextField(field);
-        } else {
-            Rtf::readRtf(data.rtf, *field->document());
-            originals[i] = data.rtf;
-        }
+        else
+            FieldContent::setFromRtf(field, data.rtf);
         field->document()->clearUndoRedoStacks();
-        field->document()->setModified(false);
     }
     m_realized[size_t(p)] = true;
     if (m_hooks.layoutPage)
@@ -256,7 +251,6 @@ TCategoryPage TCategoryStore::pageFromWidgets(int p, const QString& caption)
         page.titleBackgroundColor = vclColor(title->palette().color(QPalette::Base));
     }
     const int count = fieldsToWrite(page.design);
-    const std::vector<QByteArray>& originals = m_originalRtf[size_t(p)];
     for (int f = 1; f <= count; ++f) {
         QTextEdit* edit = m_elements.textField(p, f);
         if (!edit)
@@ -280,14 +274,10 @@ TCategoryPage TCategoryStore::pageFromWidgets(int p, const QString& caption)
         field.height = slot.height;
         field.empty = TPageElements::checkIfTextFieldIsEmpty(edit);
         if (!field.empty) {
-            const bool untouched = !edit->document()->isModified() && size_t(f - 1) < originals.size() &&
-                                   !originals[size_t(f - 1)].isEmpty();
-            if (untouched) {
-                field.rtf = originals[size_t(f - 1)];
-            } else {
-                field.rtf = Rtf::writeRtf(*edit->document());
-                m_pendingRtf.push_back({p, f, field.rtf});
-            }
+            const bool untouched = FieldContent::keepsOriginal(edit);
+            field.rtf = FieldContent::toRtf(edit);
+            if (!untouched)
+                m_pendingRtf.push_back({edit, field.rtf});
         }
         page.fields.push_back(std::move(field));
     }
@@ -385,14 +375,8 @@ void TCategoryStore::SaveCategory()
     }
     m_fileTimestamp = result.timestamp;
     // Fields now match the file: the next save may keep their bytes again.
-    for (const TPendingRtf& pending : m_pendingRtf) {
-        std::vector<QByteArray>& originals = m_originalRtf[size_t(pending.page)];
-        if (originals.size() < size_t(pending.field))
-            originals.resize(size_t(pending.field));
-        originals[size_t(pending.field - 1)] = pending.rtf;
-        if (QTextEdit* edit = m_elements.textField(pending.page, pending.field))
-            edit->document()->setModified(false);
-    }
+    for (const TPendingRtf& pending : m_pendingRtf)
+        FieldContent::markSaved(pending.field, pending.rtf);
     m_pendingRtf.clear();
     if (m_hooks.showSavingIndication)
         m_hooks.showSavingIndication();

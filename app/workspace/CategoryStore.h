@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
+#include <QTextEdit>
 #include <QString>
 
 #include <array>
@@ -65,15 +67,12 @@ private:
     bool m_loading = false;
     bool m_reloadedAfterRace = false;
     double m_fileTimestamp = -1;
-    // Per notebook page (1..50): the page as read, whether it has widgets, and
-    // the RTF each field was filled from.
+    // Per notebook page (1..50): the page as read and whether it has widgets.
     std::array<TCategoryPage, kMaxPagesPerCategory + 1> m_pages{};
     std::array<bool, kMaxPagesPerCategory + 1> m_realized{};
-    std::array<std::vector<QByteArray>, kMaxPagesPerCategory + 1> m_originalRtf{};
     struct TPendingRtf
     {
-        int page;
-        int field;
+        QPointer<QTextEdit> field;
         QByteArray rtf;
     };
     std::vector<TPendingRtf> m_pendingRtf;  // written by the save in progress

@@ -4,6 +4,7 @@
 #include "FileOperations.h"
 #include "RunState.h"
 #include "TestContext.h"
+#include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
 #include "workspace/CategoryStore.h"
 
@@ -217,6 +218,39 @@ private Q_SLOTS:
             QCOMPARE(context.emergencyExits, 1);
             QCOMPARE(readAll(file), damaged);
         }
+    }
+
+    // Fields that trade places keep their own bytes: nothing nobody changed is
+    // rewritten, and no field is written with another field's old content.
+    void fieldsThatTradePlacesKeepTheirOwnBytes()
+    {
+        TTestContext context;
+        const QString file = tutorialCopy("02-02-Category.nbw");
+        TCategoryRecord before;
+        QCOMPARE(loadCategoryFile(file, before), RESULT_LOADSAVEOKAY);
+        QVERIFY(before.pages[0].fields.size() >= 2);
+        QVERIFY(before.pages[0].fields[0].rtf != before.pages[0].fields[1].rtf);
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        switchFieldsAndDescriptionLines(*ws.elements, 1, 1, 2);
+        ws.state.dirty.category = true;
+        ws.store->SaveCategory();
+
+        TCategoryRecord after;
+        QCOMPARE(loadCategoryFile(file, after), RESULT_LOADSAVEOKAY);
+        QCOMPARE(after.pages[0].fields[0].rtf, before.pages[0].fields[1].rtf);
+        QCOMPARE(after.pages[0].fields[1].rtf, before.pages[0].fields[0].rtf);
+
+        // Emptied and filled again: written from what it shows, not from the old bytes.
+        QTextEdit* first = ws.notebook.findChild<QTextEdit*>("page1rich1");
+        ws.elements->clearTextField(first);
+        first->setPlainText("fresh");
+        first->document()->setModified(false);
+        ws.state.dirty.category = true;
+        ws.store->SaveCategory();
+        QCOMPARE(loadCategoryFile(file, after), RESULT_LOADSAVEOKAY);
+        QVERIFY(!after.pages[0].fields[0].rtf.contains("Welcome"));
+        QVERIFY(after.pages[0].fields[0].rtf.contains("fresh"));
     }
 
     // The folder cannot take the new file: the user is asked once, the text stays
