@@ -10,7 +10,11 @@
 #include "XMLHelperLibrary.h"
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
+#include "workspace/CategoryButtons.h"
 #include "workspace/FirstStart.h"
+#include "workspace/Navigation.h"
+#include "workspace/NavigationKeys.h"
+#include "workspace/PageTabs.h"
 #include "workspace/SaveFailurePolicy.h"
 #include "workspace/SaveRecoveryNotice.h"
 
@@ -26,6 +30,9 @@
 #include <QMenu>
 #include <QShortcut>
 #include <QTimer>
+#include <QHBoxLayout>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -100,6 +107,7 @@ void TForm1::FormCreate()
         return;
     m_columns.setSelection(user().userSelectedColumn,
                            user().column(user().userSelectedColumn).columnLastSelectedCategory);
+    m_navigation->refreshButtons();
     tmrAnwendungsStart->start();
 }
 
@@ -422,19 +430,43 @@ void TForm1::buildWorkspace()
 {
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlWorkspace"));
-    auto* layout = new QVBoxLayout(central);
+    auto* outer = new QHBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(2);
+    auto* pages = new QWidget(central);
+    auto* layout = new QVBoxLayout(pages);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_tabs = new QTabBar(central);
+    auto* tabRow = new QHBoxLayout();
+    tabRow->setSpacing(2);
+    m_tabs = new QTabBar(pages);
     m_tabs->setObjectName(QStringLiteral("tbsPages"));
-    // Pages are reordered through the page order; until moving pages is built,
-    // a dragged tab would carry its caption onto another page's notes.
-    m_tabs->setMovable(false);
+    m_tabs->setMovable(true);
     m_tabs->setExpanding(false);
-    m_notebook = new QStackedWidget(central);
+    m_tabs->setUsesScrollButtons(true);
+    auto* newPage = new QToolButton(pages);
+    newPage->setObjectName(QStringLiteral("imgNewTab"));
+    newPage->setText(QStringLiteral("+"));
+    newPage->setFocusPolicy(Qt::NoFocus);
+    auto* deletePage = new QToolButton(pages);
+    deletePage->setObjectName(QStringLiteral("imgDeleteTab"));
+    deletePage->setText(QStringLiteral("\u2212"));
+    deletePage->setFocusPolicy(Qt::NoFocus);
+    tabRow->addWidget(m_tabs, 1);
+    tabRow->addWidget(newPage);
+    tabRow->addWidget(deletePage);
+    auto* scrollBar = new QScrollBar(Qt::Horizontal, pages);
+    scrollBar->setObjectName(QStringLiteral("ScrollBar"));
+    scrollBar->setFocusPolicy(Qt::NoFocus);
+    m_notebook = new QStackedWidget(pages);
     m_notebook->setObjectName(QStringLiteral("nbkPages"));
-    layout->addWidget(m_tabs);
+    layout->addLayout(tabRow);
     layout->addWidget(m_notebook, 1);
+    layout->addWidget(scrollBar);
+    m_categoryButtons = new TCategoryButtons(central);
+    m_categoryButtons->setFixedWidth(130);
+    outer->addWidget(pages, 1);
+    outer->addWidget(m_categoryButtons);
     setCentralWidget(central);
 
     m_elements = new TPageElements(m_notebook, m_tabs, this);
@@ -450,21 +482,79 @@ void TForm1::buildWorkspace()
         return int(user().column(user().userSelectedColumn).columnLastSelectedPage);
     };
     m_categoryStore->setHooks(hooks);
+
+    m_pageTabs = new TPageTabs(*m_elements, scrollBar, newPage, deletePage, this);
+    TPageTabs::THooks tabHooks;
+    tabHooks.lockActualCategory = [this]() {
+        m_state.dirty.category = true;
+        return true;
+    };
+    tabHooks.prepareNewPage = [this](int page) { m_categoryStore->prepareNewPage(page); };
+    tabHooks.showTab = [this](int tab) { m_categoryStore->showTab(tab); };
+    tabHooks.tabClicked = [this]() {
+        m_userSettings.markChanged();
+        if (m_navigation)
+            m_categoryButtons->makeOnlyNamedCategoriesVisual(user().userCategoriesAutoHide,
+                                                             m_columns.selectedCategory());
+    };
+    tabHooks.focusFirstElement = [this]() { focusFirstElementOfShownPage(); };
+    m_pageTabs->setHooks(tabHooks);
+
+    m_navigation = new TNavigation(m_userSettings, m_columns, *m_categoryButtons, *m_pageTabs, this);
+    TNavigation::THooks navigationHooks;
+    navigationHooks.saveUserData = [this]() { saveUserData(); };
+    navigationHooks.SaveCategory = [this]() { SaveCategory(); };
+    navigationHooks.categoryUnsaved = [this]() { return m_state.dirty.category; };
+    navigationHooks.LoadCategory = [this]() {
+        LoadCategory();
+        m_pageTabs->activateOrDeactivatePageIcons();
+    };
+    navigationHooks.rememberPosition = [this]() {
+        m_userSettings.rememberLastPage(m_columns.selectedCategory(), m_tabs->currentIndex());
+    };
+    m_navigation->setHooks(navigationHooks);
+    m_navigationKeys = new TNavigationKeys(*m_navigation, *m_pageTabs, this);
+
     m_notebook->installEventFilter(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, &TForm1::openHelp);
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tabs, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        QMenu menu(this);
-        menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick);
-        menu.exec(m_tabs->mapToGlobal(at));
-    });
+    connect(m_tabs, &QWidget::customContextMenuRequested, this, &TForm1::showPagesMenu);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
-        if (tab >= 0 && !m_categoryStore->isLoading()) {
-            m_categoryStore->showTab(tab);
-            m_state.dirty.user = true;
-        }
+        if (tab >= 0 && !m_categoryStore->isLoading())
+            m_pageTabs->advTabSetClick();
     });
+}
+
+void TForm1::showPagesMenu(const QPoint& at)
+{
+    // A right click selects the tab under the mouse; the menu opens only over a tab.
+    const int tab = m_tabs->tabAt(at);
+    if (tab < 0)
+        return;
+    if (tab != m_tabs->currentIndex())
+        m_tabs->setCurrentIndex(tab);
+    const TPagesMenuState state = pagesMenuState(m_elements->pageCount(), m_tabs->currentIndex(), false, false, false);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pmnPagesMenu"));
+    menu.addAction(QStringLiteral("Re&name"), m_pageTabs, &TPageTabs::renamePage)->setEnabled(state.rename);
+    menu.addAction(QStringLiteral("&Insert New Page"), m_pageTabs, &TPageTabs::InsertPage)->setEnabled(state.insertPage);
+    menu.addAction(QStringLiteral("&Delete Page"), m_pageTabs, &TPageTabs::mnuDeletePageClick)
+        ->setEnabled(state.deletePage);
+    menu.addAction(QStringLiteral("Move &Left"), m_pageTabs, &TPageTabs::mnuMovePageLeftClick)
+        ->setEnabled(state.moveLeft);
+    menu.addAction(QStringLiteral("Move &Right"), m_pageTabs, &TPageTabs::mnuMovePageRightClick)
+        ->setEnabled(state.moveRight);
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick)->setEnabled(state.design);
+    menu.exec(m_tabs->mapToGlobal(at));
+}
+
+void TForm1::focusFirstElementOfShownPage()
+{
+    const int tab = qMax(0, m_tabs->currentIndex());
+    if (QWidget* first = m_elements->getFirstElementOfPage(m_elements->pageOfTab(tab) + 1))
+        first->setFocus();
 }
 
 void TForm1::LoadCategory()
@@ -472,6 +562,7 @@ void TForm1::LoadCategory()
     m_elements->setUserFont(user().userFontMain);
     m_elements->setWordWrap(user().userWordWrap);
     m_categoryStore->LoadCategory();
+    m_pageTabs->activateOrDeactivatePageIcons();
 }
 
 void TForm1::SaveCategory()

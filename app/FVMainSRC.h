@@ -18,7 +18,12 @@
 #include <optional>
 #include <memory>
 
+class QPoint;
 class QStackedWidget;
+class TCategoryButtons;
+class TNavigation;
+class TNavigationKeys;
+class TPageTabs;
 class QTabBar;
 class QTimer;
 class TPageElements;
@@ -93,6 +98,9 @@ public:
     TReminders& reminders() { return m_reminders; }
     TPageElements& pageElements() { return *m_elements; }
     TCategoryStore& categoryStore() { return *m_categoryStore; }
+    TNavigation& navigation() { return *m_navigation; }
+    TPageTabs& pageTabs() { return *m_pageTabs; }
+    TCategoryButtons& categoryButtons() { return *m_categoryButtons; }
     void LoadCategory();
     void SaveCategory();
     // The page design command: picks a design for the shown page and applies it.
@@ -119,6 +127,8 @@ private:
     void testLibraryCongruency();
     void buildWorkspace();
     void layoutPage(int page);
+    void showPagesMenu(const QPoint& at);
+    void focusFirstElementOfShownPage();
 
     TOptions m_options;
     QString m_dataFolder;
@@ -131,6 +141,10 @@ private:
     QTabBar* m_tabs = nullptr;
     TPageElements* m_elements = nullptr;
     TCategoryStore* m_categoryStore = nullptr;
+    TCategoryButtons* m_categoryButtons = nullptr;
+    TPageTabs* m_pageTabs = nullptr;
+    TNavigation* m_navigation = nullptr;
+    TNavigationKeys* m_navigationKeys = nullptr;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;

@@ -250,6 +250,28 @@ void TPageElements::resetPageOrder()
         m_pageOrder[size_t(i)] = i;
 }
 
+void TPageElements::PageTauschen(int a, int b)
+{
+    if (a < 0 || b < 0 || a >= kMaxPagesPerCategory || b >= kMaxPagesPerCategory || a == b)
+        return;
+    std::swap(m_pageOrder[size_t(a)], m_pageOrder[size_t(b)]);
+    if (a < m_tabs->count() && b < m_tabs->count()) {
+        const QSignalBlocker blocker(m_tabs);
+        const QString caption = m_tabs->tabText(a);
+        m_tabs->setTabText(a, m_tabs->tabText(b));
+        m_tabs->setTabText(b, caption);
+    }
+}
+
+int TPageElements::notebookToTab(int v) const
+{
+    for (int i = kMaxPagesPerCategory - 1; i >= 0; --i) {
+        if (m_pageOrder[size_t(i)] == v)
+            return i;
+    }
+    return 0;
+}
+
 bool TPageElements::checkIfTextFieldIsEmpty(const QTextEdit* field)
 {
     if (!field)

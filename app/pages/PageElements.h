@@ -87,6 +87,11 @@ public:
     void setPageCount(int count);
     int pageOfTab(int tab) const { return m_pageOrder[size_t(qBound(0, tab, kMaxPagesPerCategory - 1))]; }
     void resetPageOrder();
+    // PageTauschen: tabs a and b trade their notebook pages and captions; the
+    // notebook pages themselves stay where they are.
+    void PageTauschen(int a, int b);
+    // The highest tab that shows notebook page v (from 0), or 0 when none does.
+    int notebookToTab(int v) const;
 
     // Emptiness as saving decides it: a picture alone is content.
     static bool checkIfTextFieldIsEmpty(const QTextEdit* field);

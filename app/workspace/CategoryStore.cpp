@@ -198,6 +198,26 @@ void TCategoryStore::showTab(int tab)
         m_elements.notebook()->setCurrentWidget(host);
 }
 
+void TCategoryStore::prepareNewPage(int p)
+{
+    if (p < 1 || p > kMaxPagesPerCategory)
+        return;
+    TCategoryPage page;
+    page.name = QStringLiteral("-");
+    page.design = pageDesignFromName(QStringLiteral("ONE_FIELD"));
+    page.fields.resize(1);
+    m_pages[size_t(p)] = page;
+    m_realized[size_t(p)] = false;
+    PageLayout& layout = m_elements.layout(p);
+    layout.design = uint8_t(page.design);
+    for (FieldSlot& slot : layout.slots)
+        slot = FieldSlot();
+    layout.slots[1].used = true;
+    if (m_elements.createdPageCount() >= p)
+        m_elements.makeAllFollowingPageElementsInvisible(p, 2);
+    realizePage(p);
+}
+
 void TCategoryStore::realizePage(int p)
 {
     if (p < 1 || p > kMaxPagesPerCategory || m_realized[size_t(p)])

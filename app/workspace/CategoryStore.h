@@ -46,6 +46,8 @@ public:
 
     // Shows the page of a tab (0-based), turning it into widgets first if needed.
     void showTab(int tab);
+    // Notebook page p (from 1) becomes an empty page of one field, shown as widgets.
+    void prepareNewPage(int page);
     // Everything the category holds now, in tab order, as it would be written.
     TCategoryRecord currentRecord();
 

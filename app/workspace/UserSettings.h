@@ -42,6 +42,8 @@ public:
     // The column's last category and page, so the next start opens where this one ended.
     void rememberLastPage(int selectedCategory, int currentTab);
 
+    void markChanged() { m_state.dirty.user = true; }
+
     // Writes the file when changed; the change stays marked when writing fails.
     void save();
 

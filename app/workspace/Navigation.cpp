@@ -1,0 +1,171 @@
+#include "workspace/Navigation.h"
+
+#include "AppMessages.h"
+#include "CategoryFile.h"
+#include "FolivoSettings.h"
+#include "workspace/CategoryButtons.h"
+#include "workspace/Columns.h"
+#include "workspace/PageTabs.h"
+#include "workspace/UserSettings.h"
+
+#include <QPushButton>
+
+TNavigation::TNavigation(TUserSettings& settings, TColumns& columns, TCategoryButtons& buttons, TPageTabs& tabs,
+                         QObject* parent)
+    : QObject(parent), m_settings(settings), m_columns(columns), m_buttons(buttons), m_tabs(tabs)
+{
+    connect(&m_buttons, &TCategoryButtons::categoryClicked, this, &TNavigation::btnCategoryClick);
+    connect(&m_buttons, &TCategoryButtons::arrowUpClicked, this, &TNavigation::imgArrowUpClick);
+    connect(&m_buttons, &TCategoryButtons::arrowDownClicked, this, &TNavigation::imgArrowDownClick);
+}
+
+int TNavigation::selectedColumn() const
+{
+    return m_columns.selectedColumn();
+}
+
+int TNavigation::selectedCategory() const
+{
+    return m_columns.selectedCategory();
+}
+
+bool TNavigation::leaveCategory()
+{
+    call(m_hooks.leaveSpecialModes);
+    call(m_hooks.SaveCategory);
+    return !(m_hooks.categoryUnsaved && m_hooks.categoryUnsaved());
+}
+
+void TNavigation::refreshButtons()
+{
+    const int column = selectedColumn();
+    m_buttons.refreshColumns(m_columns.column(column));
+    m_buttons.arrangeCategoryButtons(selectedCategory());
+    m_buttons.makeOnlyNamedCategoriesVisual(m_settings.user().userCategoriesAutoHide, selectedCategory());
+    m_buttons.setArrowsForColumn(column);
+}
+
+void TNavigation::selectColumn(int column)
+{
+    if (column < 1 || column > kColumnCount)
+        return;
+    m_tabs.RenameFinished();
+    call(m_hooks.rememberPosition);
+    call(m_hooks.saveUserData);
+    if (!leaveCategory())
+        return;
+    call(m_hooks.testColumnsTimestampAndReloadIfChanged);
+    const TColumnPosition position = m_settings.user().column(column);
+    switchColumn(column, qBound(1, int(position.columnLastSelectedCategory), kCategoriesPerColumn),
+                 position.columnLastSelectedPage);
+}
+
+void TNavigation::switchColumn(int column, int category, int page)
+{
+    m_settings.user().userSelectedColumn = uint8_t(column);
+    m_columns.setSelection(column, category);
+    m_buttons.refreshColumns(m_columns.column(column));
+    call(m_hooks.LoadCategory);
+    int tab = page - 1;
+    if (tab < 0 || tab >= m_tabs.pageCount())
+        tab = 0;
+    m_tabs.showPage(tab);
+    refreshButtons();
+    m_settings.markChanged();
+}
+
+void TNavigation::imgArrowDownClick()
+{
+    if (selectedColumn() < kColumnCount)
+        selectColumn(selectedColumn() + 1);
+}
+
+void TNavigation::imgArrowUpClick()
+{
+    if (selectedColumn() > 1)
+        selectColumn(selectedColumn() - 1);
+}
+
+void TNavigation::btnCategoryClick(int number)
+{
+    m_tabs.RenameFinished();
+    CategorySelected(number);
+    m_tabs.clearTabClickMark();
+    m_buttons.makeOnlyNamedCategoriesVisual(m_settings.user().userCategoriesAutoHide, selectedCategory());
+}
+
+void TNavigation::CategorySelected(int number)
+{
+    m_tabs.RenameFinished();
+    call(m_hooks.leaveSpecialModes);
+    if (number < 1 || number > kCategoriesPerColumn) {
+        number = selectedCategory();
+        AppMessages::showError(
+            QStringLiteral("Unexpected Bug! Category selected is out of Range (1-20). Please report this bug to ") +
+            FolivoSettings::supportEmail() + u'!');
+    }
+    if (number == selectedCategory()) {
+        m_buttons.arrangeCategoryButtons(selectedCategory());
+        return;
+    }
+    call(m_hooks.forgetActiveElement);
+    call(m_hooks.resetSearchContinuation);
+    if (!leaveCategory()) {
+        // The notes could not be written: stay with them.
+        m_buttons.arrangeCategoryButtons(selectedCategory());
+        return;
+    }
+    m_columns.setSelection(selectedColumn(), number);
+    m_buttons.arrangeCategoryButtons(number);
+    call(m_hooks.LoadCategory);
+    m_settings.markChanged();
+}
+
+void TNavigation::columnKey(int column)
+{
+    if (column == selectedColumn()) {
+        CategorySelected(1);
+        m_tabs.showPage(0);
+    } else {
+        selectColumn(column);
+    }
+    m_tabs.clearTabClickMark();
+}
+
+void TNavigation::selectPreviousCategory()
+{
+    m_tabs.clearTabClickMark();
+    for (int c = selectedCategory() - 1; c >= 1; --c) {
+        if (!m_buttons.button(c)->isHidden()) {
+            CategorySelected(c);
+            return;
+        }
+    }
+    if (selectedColumn() <= 1)
+        return;
+    m_tabs.RenameFinished();
+    call(m_hooks.rememberPosition);
+    call(m_hooks.saveUserData);
+    if (!leaveCategory())
+        return;
+    switchColumn(selectedColumn() - 1, kCategoriesPerColumn, 1);
+}
+
+void TNavigation::selectNextCategory()
+{
+    m_tabs.clearTabClickMark();
+    for (int c = selectedCategory() + 1; c <= kCategoriesPerColumn; ++c) {
+        if (!m_buttons.button(c)->isHidden()) {
+            CategorySelected(c);
+            return;
+        }
+    }
+    if (selectedColumn() >= kColumnCount)
+        return;
+    m_tabs.RenameFinished();
+    call(m_hooks.rememberPosition);
+    call(m_hooks.saveUserData);
+    if (!leaveCategory())
+        return;
+    switchColumn(selectedColumn() + 1, 1, 1);
+}

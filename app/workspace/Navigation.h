@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class TCategoryButtons;
+class TColumns;
+class TPageTabs;
+class TUserSettings;
+
+// Moving between the three columns and their categories: the current category
+// is saved before it is left, and a category that could not be saved is not left.
+class TNavigation : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct THooks
+    {
+        std::function<void()> saveUserData;
+        std::function<void()> leaveSpecialModes;
+        std::function<void()> SaveCategory;
+        std::function<bool()> categoryUnsaved;  // true while the category holds changes not in its file
+        std::function<void()> testColumnsTimestampAndReloadIfChanged;
+        std::function<void()> LoadCategory;
+        std::function<void()> forgetActiveElement;
+        std::function<void()> resetSearchContinuation;
+        std::function<void()> rememberPosition;  // the shown category and tab into the column's record
+    };
+
+    TNavigation(TUserSettings& settings, TColumns& columns, TCategoryButtons& buttons, TPageTabs& tabs,
+                QObject* parent = nullptr);
+    void setHooks(THooks hooks) { m_hooks = std::move(hooks); }
+
+    int selectedColumn() const;
+    int selectedCategory() const;
+
+    void selectColumn(int column);
+    void selectColumn1() { selectColumn(1); }
+    void selectColumn2() { selectColumn(2); }
+    void selectColumn3() { selectColumn(3); }
+    void imgArrowDownClick();
+    void imgArrowUpClick();
+    void btnCategoryClick(int number);
+    void CategorySelected(int number);
+    // The keys: a column's key selects its first category and page when the
+    // column is shown already; up and down step over hidden buttons and into
+    // the neighbouring column.
+    void columnKey(int column);
+    void selectPreviousCategory();
+    void selectNextCategory();
+
+    // Buttons, arrows and auto-hide after a change of the selection or of the columns.
+    void refreshButtons();
+
+private:
+    // Saves the category before it is left; false when it still holds unsaved changes.
+    bool leaveCategory();
+    void switchColumn(int column, int category, int page);
+    void call(const std::function<void()>& hook) const
+    {
+        if (hook)
+            hook();
+    }
+
+    TUserSettings& m_settings;
+    TColumns& m_columns;
+    TCategoryButtons& m_buttons;
+    TPageTabs& m_tabs;
+    THooks m_hooks;
+};
