@@ -61,21 +61,39 @@ struct TCategoryRecord
 // carry six more lines holding one blank each.
 QStringList emptyCategoryFileLines(bool withPadding);
 
+// What reading could not place (the file then counts as damaged), and what it
+// keeps without the window showing it.
+struct TCategoryReadNote
+{
+    enum class TKind { LeftOver, NotShown };
+    TKind kind = TKind::LeftOver;
+    int firstLine = 0;  // 1-based lines of the file
+    int lastLine = 0;
+    int page = 0;   // page number in the file (tab position for NotShown); 0 outside pages
+    int field = 0;  // field number in the file; 0 outside fields
+    QString text;   // the start of the first line, or why it is not shown
+};
+QString describeReadNote(const TCategoryReadNote& note);
+
 // Parses the lines after the root start tag (as loadXmlFile leaves them).
-TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryRecord& record);
+TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryRecord& record,
+                                         std::vector<TCategoryReadNote>* notes = nullptr);
 // The same on a whole file's bytes, from the line after the root start tag.
-TInternalLoadSaveState readCategoryBytes(const QByteArray& bytes, int bodyLine, TCategoryRecord& record);
+TInternalLoadSaveState readCategoryBytes(const QByteArray& bytes, int bodyLine, TCategoryRecord& record,
+                                         std::vector<TCategoryReadNote>* notes = nullptr);
 
 // The whole file, byte for byte: the empty form when the record is empty,
 // the full form otherwise. Values that the line format cannot hold are cut.
 QByteArray writeCategoryFile(const TCategoryRecord& record);
-// How many fields of a page of this design are written.
+// How many fields of a page of this design the window shows, and so writes
+// from what it shows.
 int fieldsToWrite(int design);
 // One page block, numbered n (1-based); also what a copied page carries.
 QByteArray writePageBlock(const TCategoryPage& page, int n);
 
 // Reads a category file as LoadCategory does, without the user talk: for
 // tools that only look.
-TInternalLoadSaveState loadCategoryFile(const QString& fileName, TCategoryRecord& record, int retryDelayMs = 0);
+TInternalLoadSaveState loadCategoryFile(const QString& fileName, TCategoryRecord& record, int retryDelayMs = 0,
+                                        std::vector<TCategoryReadNote>* notes = nullptr);
 
 QString categoryFileDescription();

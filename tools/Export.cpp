@@ -27,7 +27,10 @@ void exportCategory(const QString& name, const TCategoryRecord& record, bool mar
                      : QStringLiteral("-- Page %1: ").arg(p + 1) + page.name + u'\n');
         if (page.titleShown && !page.titleText.trimmed().isEmpty())
             out(markdown ? QStringLiteral("**") + page.titleText + QStringLiteral("**\n\n") : page.titleText + u'\n');
-        for (const TCategoryField& field : page.fields) {
+        // As the window shows it: no more fields than the design has room for.
+        const size_t shown = qMin<size_t>(page.fields.size(), size_t(fieldsToWrite(page.design)));
+        for (size_t f = 0; f < shown; ++f) {
+            const TCategoryField& field = page.fields[f];
             if (field.descriptionShown && !field.descriptionText.trimmed().isEmpty())
                 out(markdown ? QStringLiteral("### ") + field.descriptionText + QStringLiteral("\n\n")
                              : QStringLiteral("[") + field.descriptionText + QStringLiteral("]\n"));
@@ -75,12 +78,18 @@ int runExport(const QStringList& arguments)
             if (name.trimmed().isEmpty())
                 name = file;
             TCategoryRecord record;
-            const TInternalLoadSaveState state = loadCategoryFile(folder + file, record);
+            std::vector<TCategoryReadNote> notes;
+            const TInternalLoadSaveState state = loadCategoryFile(folder + file, record, 0, &notes);
             if (state != RESULT_LOADSAVEOKAY) {
                 std::fprintf(stderr, "%s: %s\n", qPrintable(file), qPrintable(loadStateName(state)));
                 result = 1;
-                continue;
+                // Folivo sets a damaged file aside and goes on with what it could read.
+                if (record.empty || record.pages.empty())
+                    continue;
+                std::fprintf(stderr, "%s: damaged; what follows is what could be read\n", qPrintable(file));
             }
+            for (const TCategoryReadNote& note : notes)
+                std::fprintf(stderr, "%s: not exported: %s\n", qPrintable(file), qPrintable(describeReadNote(note)));
             exportCategory(name, record, markdown);
         }
     }

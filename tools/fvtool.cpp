@@ -98,7 +98,10 @@ int verifyFolder(const QString& folderArgument)
     for (int index = 1; index <= kCategoryCount; ++index) {
         const QString name = getCategoryFilenameFromIndex1to60(index);
         TCategoryRecord record;
-        report(loadCategoryFile(folder + name, record), name);
+        std::vector<TCategoryReadNote> notes;
+        report(loadCategoryFile(folder + name, record, 0, &notes), name);
+        for (const TCategoryReadNote& note : notes)
+            print(QStringLiteral("    ") + describeReadNote(note));
     }
     return damaged ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 #include "workspace/SaveFailurePolicy.h"
 
 #include <QFile>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -21,6 +22,9 @@
 #include <QTextEdit>
 
 namespace {
+
+// On a field widget: the number of the field as read, while the design has not shown it.
+const char* const kKeptUnshownField = "keptUnshownField";
 
 QColor qColor(TColor color)
 {
@@ -121,8 +125,18 @@ void TCategoryStore::LoadCategory()
             m_loading = false;
             return;
         }
+        // The damaged file is set aside: the user goes on with what could be read.
+        const TCategoryRecord readable = std::move(record);
         record = TCategoryRecord();
-        created = createEmptyCategoryFile(file);
+        if (!readable.empty && !readable.pages.empty()) {
+            record = readable;
+            const TSafeSaveResult saved = safeSaveBytes(file, writeCategoryFile(record));
+            created = saved.ok() ? TCreateResult::Created : TCreateResult::Failed;
+            if (saved.ok())
+                m_fileTimestamp = saved.timestamp;
+        } else {
+            created = createEmptyCategoryFile(file);
+        }
     }
     const bool unwritten = created == TCreateResult::Failed;
     applyRecord(record);
@@ -254,7 +268,32 @@ void TCategoryStore::realizePage(int p)
     m_realized[size_t(p)] = true;
     if (m_hooks.layoutPage)
         m_hooks.layoutPage(p);
+    markFieldsTheDesignDoesNotShow(p);
     m_elements.setLoading(wasLoading);
+}
+
+// Fields the file holds beyond what the page's design shows stay hidden and are
+// written back as read, until something shows them (a design with more fields):
+// from then on they are fields like any other.
+void TCategoryStore::markFieldsTheDesignDoesNotShow(int p)
+{
+    const int shown = fieldsToWrite(m_pages[size_t(p)].design);
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+        QTextEdit* edit = m_elements.textField(p, f);
+        if (!edit)
+            break;
+        const bool kept = f > shown && f <= int(m_pages[size_t(p)].fields.size());
+        edit->setProperty(kKeptUnshownField, kept ? QVariant(f) : QVariant());
+        if (kept)
+            edit->installEventFilter(this);
+    }
+}
+
+bool TCategoryStore::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShowToParent)
+        watched->setProperty(kKeptUnshownField, QVariant());
+    return QObject::eventFilter(watched, event);
 }
 
 TCategoryPage TCategoryStore::pageFromWidgets(int p, const QString& caption)
@@ -271,10 +310,17 @@ TCategoryPage TCategoryStore::pageFromWidgets(int p, const QString& caption)
         page.titleBackgroundColor = vclColor(title->palette().color(QPalette::Base));
     }
     const int count = fieldsToWrite(page.design);
-    for (int f = 1; f <= count; ++f) {
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
         QTextEdit* edit = m_elements.textField(p, f);
         if (!edit)
             break;
+        const int kept = edit->property(kKeptUnshownField).toInt();
+        if (kept >= 1 && kept <= int(m_pages[size_t(p)].fields.size())) {
+            page.fields.push_back(m_pages[size_t(p)].fields[size_t(kept - 1)]);
+            continue;
+        }
+        if (f > count)
+            continue;
         // Hidden fields are not written; the ones that stay are numbered densely.
         if (edit->isHidden())
             continue;

@@ -56,7 +56,11 @@ public:
     double fileTimestamp() const { return m_fileTimestamp; }
     int realizedPageCount() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void markFieldsTheDesignDoesNotShow(int page);
     void applyRecord(const TCategoryRecord& record);
     void realizePage(int page);
     TCategoryPage pageFromWidgets(int page, const QString& caption);

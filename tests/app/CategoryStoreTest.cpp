@@ -1,4 +1,6 @@
 #include "TestFiles.h"
+#include "CategoryFixtures.h"
+#include "CategoryTexts.h"
 #include "CategoryFile.h"
 #include "CodePage1252.h"
 #include "FileOperations.h"
@@ -10,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -38,9 +41,9 @@ struct TWorkspace
         hooks.layoutPage = [this](int page) {
             // Fixed designs show their first fields; enough to tell shown from hidden here.
             const int count = getFieldNumberByPageDesign(elements->layout(page).design);
-            for (int f = 1; f <= count && f <= 64; ++f) {
+            for (int f = 1; f <= 64; ++f) {
                 if (QTextEdit* field = elements->textField(page, f))
-                    field->show();
+                    field->setVisible(f <= count);
             }
         };
         hooks.emergencyExit = [this](bool message) { emergencies << message; };
@@ -209,7 +212,11 @@ private Q_SLOTS:
         TWorkspace ws(file);
         ws.store->LoadCategory();
         if (repair) {
-            QCOMPARE(readAll(file), CodePage1252::joinLines(emptyCategoryFileLines(true)));
+            // The pages that could be read (all but the first) carry on in a sound file.
+            TCategoryRecord readable;
+            QCOMPARE(loadCategoryFile(file, readable), RESULT_LOADSAVEOKAY);
+            QCOMPARE(int(readable.pages.size()), ws.elements->pageCount());
+            QCOMPARE(ws.elements->pageCount(), 5);
             const QStringList setAside = QDir(m_dir.path()).entryList({"Category_*.tmp"});
             QVERIFY(!setAside.isEmpty());
             QCOMPARE(readAll(m_dir.filePath(setAside.last())), damaged);
@@ -300,6 +307,110 @@ private Q_SLOTS:
         ws.fileName = m_dir.filePath("gone/03-03-Category.nbw");
         ws.store->LoadCategory();
         QVERIFY(ws.state.dirty.category);
+    }
+
+    // Files other tools, hand edits or damage left: after loading, typing a line
+    // and saving, every text of the original is in the saved file or in the
+    // set-aside copy the user was told about.
+    void handEditedFilesLoseNoTextOnSave_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        for (const TCategoryFixture& f : CategoryFixtures::fixtures())
+            QTest::newRow(f.name) << f.bytes << int(f.state) << f.pages << f.shown << f.notShown;
+    }
+    void handEditedFilesLoseNoTextOnSave()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, state);
+        QFETCH(int, pages);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        TTestContext context;
+        QTemporaryDir dir;
+        const QString file = dir.filePath("01-07-Category.nbw");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        context.scripted.queueAnswer(TAnswer::Yes);  // repair, when asked
+
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        QVERIFY(ws.emergencies.isEmpty());
+        const QStringList errors = context.scripted.texts(TScriptedTalk::TKind::Error);
+        QCOMPARE(errors.size(), state == RESULT_LOADSAVEOKAY ? 0 : 1);
+        QString setAside;
+        if (state != RESULT_LOADSAVEOKAY) {
+            // The name the user is told, and the original under it before anything was written.
+            const QString told = context.scripted.texts(TScriptedTalk::TKind::Information).last();
+            setAside = dir.filePath(told.section("\r\n", 1, 1));
+            QVERIFY2(told.contains(QDir::toNativeSeparators(dir.path())), qPrintable(told));
+            QCOMPARE(readAll(setAside), bytes);
+        }
+        QCOMPARE(ws.elements->pageCount(), pages);
+
+        QString visible;
+        for (int tab = 0; tab < pages; ++tab) {
+            ws.store->showTab(tab);
+            QWidget* page = ws.notebook.currentWidget();
+            for (QLineEdit* line : page->findChildren<QLineEdit*>())
+                visible += line->isHidden() ? QString() : line->text() + u'\n';
+            for (QTextEdit* field : page->findChildren<QTextEdit*>())
+                visible += field->isHidden() ? QString() : field->toPlainText() + u'\n';
+        }
+        for (const QString& text : shown)
+            QVERIFY2(visible.contains(text), qPrintable(text));
+        for (const QString& text : notShown)
+            QVERIFY2(!visible.contains(text), qPrintable(text));
+
+        ws.store->showTab(0);
+        QTextEdit* first = ws.notebook.findChild<QTextEdit*>("page1rich1");
+        QVERIFY(first);
+        QTextCursor cursor(first->document());
+        cursor.insertText("typed by the test\n");
+        QVERIFY(ws.state.dirty.category);
+        ws.store->SaveCategory();
+        QVERIFY(!ws.state.dirty.category);
+
+        const QByteArray saved = readAll(file);
+        QVERIFY(saved.contains("typed by the test"));
+        const QByteArray kept = setAside.isEmpty() ? QByteArray() : readAll(setAside);
+        // The edited field is written anew: its words must stay, not its RTF lines.
+        static const QRegularExpression rtfControl(QStringLiteral("\\\\[a-z]+-?[0-9]* ?|[{}]"));
+        for (const QString& text : categoryFileTexts(bytes, 2)) {
+            const QByteArray words = CodePage1252::encode(QString(text).remove(rtfControl).trimmed());
+            QVERIFY2(fileHoldsText(saved, text) || fileHoldsText(kept, text) || (!words.isEmpty() && saved.contains(words)),
+                     qPrintable(text));
+        }
+    }
+
+    // A field the design did not show becomes an ordinary field once a design shows it.
+    void fieldsBeyondTheDesignFollowTheUserOnceShown()
+    {
+        TTestContext context;
+        QTemporaryDir dir;
+        TCategoryRecord record = CategoryFixtures::baseRecord();
+        record.pages[1].fields.push_back(CategoryFixtures::field(QString(), "beta second"));
+        const QString file = dir.filePath("01-08-Category.nbw");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(writeCategoryFile(record));
+        out.close();
+        TWorkspace ws(file);
+        ws.store->LoadCategory();
+        ws.store->showTab(1);
+        QTextEdit* second = ws.notebook.findChild<QTextEdit*>("page2rich2");
+        QVERIFY(second && second->isHidden());
+        // Shown by a design with two fields, then hidden again by one with one field.
+        second->show();
+        second->hide();
+        ws.state.dirty.category = true;
+        ws.store->SaveCategory();
+        QVERIFY(!readAll(file).contains("beta second"));
     }
 
     // Each rename of the save fails in turn: the notes survive under a name the message gives.

@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes through the line splitting, the value readers and the
 // loader of the data files, and the loaders built on them (user, column,
-// plug-in, backup and category files).
+// plug-in, backup and category files). A category that reads without damage
+// loses no text of the input when it is written again.
 
 #include "CategoryFile.h"
+#include "CategoryTexts.h"
 #include "CodePage1252.h"
 #include "LoadSaveBackup.h"
 #include "LoadSaveColumn.h"
@@ -61,15 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TBackupInfo backup;
     loadBackupFile(file, backup);
 
-    // A category read from the bytes must write and read back to the same record.
+    // A category read from the bytes must write and read back to the same record,
+    // and unless it counts as damaged, the writing must hold every text of the input.
     TCategoryRecord category;
-    if (readCategoryLines(lines, category) == RESULT_LOADSAVEOKAY && !category.empty) {
+    QByteArray loadedBytes;
+    int bodyLine = 0;
+    if (loadXmlBytes(file, QStringLiteral("FolivoCategory"), 0, loadedBytes, bodyLine) == RESULT_LOADSAVEOKAY &&
+        readCategoryBytes(loadedBytes, bodyLine, category) == RESULT_LOADSAVEOKAY) {
         const QByteArray written = writeCategoryFile(category);
-        QStringList again = CodePage1252::splitLines(CodePage1252::decode(written));
-        again = again.mid(findLineIndex(again, QStringLiteral("<FolivoCategory>")) + 1);
-        TCategoryRecord reread;
-        if (readCategoryLines(again, reread) != RESULT_LOADSAVEOKAY || writeCategoryFile(reread) != written)
-            __builtin_trap();
+        for (const QString& text : categoryFileTexts(loadedBytes, bodyLine - 1)) {
+            if (!fileHoldsText(written, text))
+                __builtin_trap();
+        }
+        if (!category.empty) {
+            TCategoryRecord reread;
+            if (readCategoryBytes(written, 3, reread) != RESULT_LOADSAVEOKAY || writeCategoryFile(reread) != written)
+                __builtin_trap();
+        }
     }
     return 0;
 }

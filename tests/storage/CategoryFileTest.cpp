@@ -1,4 +1,6 @@
 #include "TestFiles.h"
+#include "CategoryFixtures.h"
+#include "CategoryTexts.h"
 #include "CategoryFile.h"
 #include "CodePage1252.h"
 #include "PageDesignNames.h"
@@ -134,14 +136,20 @@ private Q_SLOTS:
         QCOMPARE(bytes.count("        <Page id = "), 50);
         QVERIFY(!bytes.contains("<Page id = \"51\" >"));
 
-        // 51 page blocks in a file: the first 50 are read.
+        // 51 page blocks in a file: the first 50 are read, and the 51st, which
+        // would be lost with the next save, makes the file count as damaged.
         QByteArray withExtra = bytes;
         withExtra.replace("    </CategoryContent>", writePageBlock(record.pages[50], 51) + "    </CategoryContent>");
         TCategoryRecord read;
-        QCOMPARE(readCategoryLines(bodyLines(withExtra), read), RESULT_LOADSAVEOKAY);
+        std::vector<TCategoryReadNote> notes;
+        QCOMPARE(readCategoryLines(bodyLines(withExtra), read, &notes), RESULT_ERRORPARSE);
         QCOMPARE(read.pages.size(), size_t(50));
+        QCOMPARE(read.pages[49].fields.size(), size_t(2));
+        QCOMPARE(notes.back().kind, TCategoryReadNote::TKind::LeftOver);
+        QCOMPARE(notes.back().page, 51);
         QCOMPARE(read.name, QString(252, u'n'));
-        QCOMPARE(read.pages[0].fields.size(), size_t(1));
+        // Fields beyond what the design shows are written and read back.
+        QCOMPARE(read.pages[0].fields.size(), size_t(2));
         QCOMPARE(read.pages[0].fields[0].descriptionText, QStringLiteral("cut"));
         QCOMPARE(read.pages[0].fields[0].rtf, QByteArray("{\\rtf1 no line end}\r\n"));
     }
@@ -184,6 +192,103 @@ private Q_SLOTS:
         TCategoryRecord none;
         QCOMPARE(readCategoryLines({"<FolivoCategoryIsEmpty> = \"FALSE\" </FolivoCategoryIsEmpty>", "</FolivoCategory>"}, none),
                  RESULT_ERRORINDEX);
+    }
+
+    // Files other tools, hand edits or damage left: read right where the content
+    // has one sound place, reported as damaged where some text has none.
+    void handEditedFilesAreReadOrReported_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("notShown");
+        for (const TCategoryFixture& f : CategoryFixtures::fixtures())
+            QTest::newRow(f.name) << f.bytes << int(f.state) << f.pages << f.shown << f.notShown;
+    }
+    void handEditedFilesAreReadOrReported()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, state);
+        QFETCH(int, pages);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, notShown);
+        TCategoryRecord record;
+        std::vector<TCategoryReadNote> notes;
+        QCOMPARE(int(readCategoryBytes(bytes, 3, record, &notes)), state);
+        QCOMPARE(int(record.pages.size()), pages);
+
+        // What the window shows: titles, and the fields the design has room for.
+        QByteArray visible;
+        for (const TCategoryPage& page : record.pages) {
+            visible += page.titleShown ? CodePage1252::encode(page.titleText) + '\n' : QByteArray();
+            const int count = qMin<int>(int(page.fields.size()), fieldsToWrite(page.design));
+            for (int f = 0; f < count; ++f)
+                visible += page.fields[size_t(f)].rtf;
+        }
+        for (const QString& text : shown)
+            QVERIFY2(visible.contains(CodePage1252::encode(text)), qPrintable(text));
+        for (const QString& text : notShown)
+            QVERIFY2(!visible.contains(CodePage1252::encode(text)), qPrintable(text));
+
+        const bool leftOver = std::any_of(notes.begin(), notes.end(), [](const TCategoryReadNote& n) {
+            return n.kind == TCategoryReadNote::TKind::LeftOver;
+        });
+        QCOMPARE(leftOver, state != RESULT_LOADSAVEOKAY);
+        if (state == RESULT_LOADSAVEOKAY) {
+            // Nothing may be lost when the record is written again.
+            const QByteArray written = writeCategoryFile(record);
+            for (const QString& text : categoryFileTexts(bytes, 2))
+                QVERIFY2(fileHoldsText(written, text), qPrintable(text));
+        }
+    }
+
+    void reportsNameWhatWasLeftOver()
+    {
+        const QList<TCategoryFixture> fixtures = CategoryFixtures::fixtures();
+        auto bytesOf = [&fixtures](const char* name) {
+            for (const TCategoryFixture& f : fixtures)
+                if (QByteArray(f.name) == name)
+                    return f.bytes;
+            return QByteArray();
+        };
+        auto lineOf = [](const QByteArray& bytes, const QByteArray& text) {
+            return int(bytes.left(bytes.indexOf(text)).count('\n')) + 1;
+        };
+        TCategoryRecord record;
+        std::vector<TCategoryReadNote> notes;
+        const QByteArray stray = bytesOf("stray content end line");
+        readCategoryBytes(stray, 3, record, &notes);
+        QCOMPARE(notes.size(), size_t(1));
+        QCOMPARE(notes[0].firstLine, lineOf(stray, "</PageConfiguration>\r\n                </FieldContent>") + 1);
+        QCOMPARE(notes[0].page, 1);
+        QVERIFY(describeReadNote(notes[0]).contains(QStringLiteral("page 1")));
+
+        notes.clear();
+        const QByteArray gap = bytesOf("gap in the field numbers");
+        readCategoryBytes(gap, 3, record, &notes);
+        QCOMPARE(notes.size(), size_t(1));
+        QCOMPARE(notes[0].page, 1);
+        QCOMPARE(notes[0].field, 3);
+        QCOMPARE(notes[0].firstLine, lineOf(gap, "<Field id = \"3\" >"));
+        QCOMPARE(notes[0].lastLine, lineOf(gap, "        </Page>") - 1);
+
+        notes.clear();
+        const QByteArray tail = bytesOf("page blocks after the end tag");
+        readCategoryBytes(tail, 3, record, &notes);
+        QCOMPARE(notes.size(), size_t(1));
+        QCOMPARE(notes[0].page, 0);
+        QVERIFY(notes[0].text.startsWith(QStringLiteral("after the end")));
+
+        notes.clear();
+        QCOMPARE(readCategoryBytes(bytesOf("more filled fields than the design shows"), 3, record, &notes),
+                 RESULT_LOADSAVEOKAY);
+        QCOMPARE(notes.size(), size_t(2));
+        for (const TCategoryReadNote& note : notes) {
+            QVERIFY(note.kind == TCategoryReadNote::TKind::NotShown);
+            QCOMPARE(note.page, 2);
+        }
+        QCOMPARE(notes[1].field, 3);
     }
 
     void loadingAFileUsesTheLoader()
