@@ -83,7 +83,7 @@ bool TNavigationKeys::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != m_window || !m_window->isActiveWindow())
+    if (widget->window() != m_window)
         return false;
     return handleKey(*static_cast<QKeyEvent*>(event));
 }

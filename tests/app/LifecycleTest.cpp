@@ -7,6 +7,7 @@
 #include "FileOperations.h"
 #include "FolivoApplication.h"
 #include "LoadSaveColumn.h"
+#include "FormRun.h"
 #include "TestContext.h"
 #include "pages/PageElements.h"
 #include "workspace/FirstStart.h"
@@ -26,26 +27,6 @@
 #include <stdexcept>
 
 namespace {
-
-class TScriptedLibrary : public TDialogLibrary
-{
-public:
-    std::optional<QString> TestCongruency(const QString& version, const QString& language) override
-    {
-        calls << version + '/' + language;
-        return answer;
-    }
-    std::optional<int> GetDesignPage(int current, const QString&, bool, QWidget*) override
-    {
-        designCalls << current;
-        return designAnswer;
-    }
-    std::optional<QString> answer = QString();
-    QStringList calls;
-    std::optional<int> designAnswer;
-    QList<int> designCalls;
-};
-
 
 void writeAll(const QString& file, const QByteArray& bytes)
 {
@@ -90,59 +71,6 @@ class LifecycleTest : public QObject
     Q_OBJECT
 
 private:
-    struct TRun
-    {
-        TTestContext context;
-        TScriptedLibrary library;
-        QList<int> endings;
-        QStringList restarts;
-        int releases = 0;
-        std::unique_ptr<TForm1> form;
-
-        void start(const QString& folder, const QStringList& arguments = {})
-        {
-            TForm1::TOptions options;
-            options.dataFolder = folder;
-            options.arguments = arguments;
-            options.library = &library;
-            options.endApplication = [this](int code) { endings << code; };
-            options.startNewCopy = [this]() {
-                restarts << "started";
-                return true;
-            };
-            options.releaseSingleInstance = [this]() { ++releases; };
-            options.previousDatabaseCandidates = QStringList();
-            options.attached = [this](TForm1& created) {
-                context.onEmergencyExit = [&created]() { created.NotfallExitNixSpeichern(false); };
-            };
-            form = std::make_unique<TForm1>(options);
-        }
-        void runStartUpStages()
-        {
-            if (form->startTimer()->isActive())
-                form->tmrAnwendungsStartOnTimer();
-            if (form->secondStartTimer()->isActive())
-                form->tmrAnwendungStartOneSecondTimer();
-        }
-    };
-
-    static void putTutorial(const QString& folder)
-    {
-        QDir().mkpath(folder + "/Tutorial");
-        for (int i = 1; i <= 3; ++i) {
-            const QString name = QStringLiteral("t01-0%1-Category.nbw").arg(i);
-            QVERIFY(QFile::copy(QStringLiteral(FV_SOURCE_DIR "/Tutorial/") + name, folder + "/Tutorial/" + name));
-        }
-    }
-
-    static void startedFolder(QTemporaryDir& dir)
-    {
-        TRun run;
-        run.start(dir.path());
-        run.runStartUpStages();
-        run.form->ExitFolivo(false);
-    }
-
 private Q_SLOTS:
     void init() { QLocale::setDefault(QLocale::c()); }
 
