@@ -5,6 +5,7 @@
 #include "RunState.h"
 #include "ScratchFiles.h"
 #include "reminder/Reminders.h"
+#include "shell/DialogCalls.h"
 #include "shell/PluginSettings.h"
 #include "workspace/CategoryStore.h"
 #include "workspace/Columns.h"
@@ -93,6 +94,7 @@ public:
     TReminders& reminders() { return m_reminders; }
     TPageElements& pageElements() { return *m_elements; }
     TCategoryStore& categoryStore() { return *m_categoryStore; }
+    TDialogCalls& dialogCalls() { return *m_dialogCalls; }
     void LoadCategory();
     void SaveCategory();
     // The page design command: picks a design for the shown page and applies it.
@@ -118,6 +120,7 @@ private:
     void endApplication(int exitCode);
     void testLibraryCongruency();
     void buildWorkspace();
+    void createDialogCalls();
     void layoutPage(int page);
 
     TOptions m_options;
@@ -134,6 +137,7 @@ private:
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;
+    std::unique_ptr<TDialogCalls> m_dialogCalls;
     bool m_loadUserDataInFormCreate = false;
     bool m_textsTranslated = false;
     bool m_ended = false;
