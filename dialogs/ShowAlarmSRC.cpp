@@ -52,7 +52,7 @@ void paintBell(QPainter& painter, const QRectF& box)
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(kBellOutline, 2, Qt::SolidLine, Qt::RoundCap));
     for (int side : {-1, 1}) {
-        for (qreal r : {0.58, 0.72}) {
+        for (qreal r : {0.5, 0.62}) {
             const QRectF arc(top.x() - r * w, box.top() + 0.45 * h - r * w, 2 * r * w, 2 * r * w);
             const int start = side < 0 ? 160 * 16 : -20 * 16;
             painter.drawArc(arc, start, 40 * 16);

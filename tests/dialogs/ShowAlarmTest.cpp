@@ -385,6 +385,18 @@ private Q_SLOTS:
                     dir.filePath(QStringLiteral("alarm-%1-lit.png").arg(QString::fromLatin1(kind.type)))));
             closeAll();
         }
+        // Three at once, as the screen shows them.
+        for (const auto& kind : kinds)
+            callShowAlarm(kind.type, kind.subject, kind.count, false);
+        QRect area;
+        for (TShowAlarmDialog* alarm : openAlarms()) {
+            QVERIFY(QTest::qWaitForWindowExposed(alarm));
+            area |= alarm->frameGeometry();
+        }
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QPixmap together = screen->grabWindow(0, area.x() - 10, area.y() - 10, area.width() + 20,
+                                                    area.height() + 20);
+        QVERIFY(together.save(dir.filePath(QStringLiteral("alarms-together.png"))));
     }
 };
 
