@@ -63,6 +63,7 @@ TForm1::TForm1(TOptions options)
         m_ownLibrary = std::make_unique<TDialogLibrary>();
         m_library = m_ownLibrary.get();
     }
+    createDialogCalls();
     tmrAnwendungsStart = createTimer(this, 1, true);
     tmrAnwendungStartOneSecond = createTimer(this, 1000, true);
     tmrHideSavingImage = createTimer(this, 700, false);
@@ -557,6 +558,27 @@ void TForm1::focusFirstElementOfShownPage()
         first->setFocus();
 }
 
+void TForm1::createDialogCalls()
+{
+    TDialogCallHooks hooks;
+    hooks.stayOnTop = [this]() { return user().userWindowStayOnTop; };
+    hooks.fontName = [this]() { return user().userFontMain; };
+    hooks.saveCategory = [this]() { SaveCategory(); };
+    hooks.saveUserData = [this]() { saveUserData(); };
+    hooks.saveReminderData = [this]() { m_reminders.saveReminder(); };
+    hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
+    hooks.restart = [this]() { Restart(); };
+    hooks.applyConfigReactions = [this](TConfigReactions reactions) {
+        if (reactions.testFlag(TConfigReaction::ReloadUser))
+            loadUserData();
+        if (reactions.testFlag(TConfigReaction::ApplyConfiguration))
+            applyUserConfiguration();
+        if (reactions.testFlag(TConfigReaction::ApplyLayout))
+            applyUserLayout();
+    };
+    m_dialogCalls = std::make_unique<TDialogCalls>(*m_library, *this, m_state, m_dataFolder, std::move(hooks));
+}
+
 void TForm1::LoadCategory()
 {
     m_elements->setUserFont(user().userFontMain);
@@ -594,8 +616,7 @@ void TForm1::PageDesignClick()
     if (tab < 0)
         return;
     const int page = m_elements->pageOfTab(tab) + 1;
-    const std::optional<int> chosen = m_library->GetDesignPage(m_elements->layout(page).design, user().userFontMain,
-                                                               user().userWindowStayOnTop, this);
+    const std::optional<int> chosen = m_dialogCalls->GetDesignPage(m_elements->layout(page).design);
     if (chosen && applyPageDesign(*m_elements, page, *chosen, m_notebook->size(), storageContext().talk()))
         m_state.dirty.category = true;
 }

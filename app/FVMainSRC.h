@@ -5,6 +5,7 @@
 #include "RunState.h"
 #include "ScratchFiles.h"
 #include "reminder/Reminders.h"
+#include "shell/DialogCalls.h"
 #include "shell/PluginSettings.h"
 #include "workspace/CategoryStore.h"
 #include "workspace/Columns.h"
@@ -101,6 +102,7 @@ public:
     TNavigation& navigation() { return *m_navigation; }
     TPageTabs& pageTabs() { return *m_pageTabs; }
     TCategoryButtons& categoryButtons() { return *m_categoryButtons; }
+    TDialogCalls& dialogCalls() { return *m_dialogCalls; }
     void LoadCategory();
     void SaveCategory();
     // The page design command: picks a design for the shown page and applies it.
@@ -126,6 +128,7 @@ private:
     void endApplication(int exitCode);
     void testLibraryCongruency();
     void buildWorkspace();
+    void createDialogCalls();
     void layoutPage(int page);
     void showPagesMenu(const QPoint& at);
     void focusFirstElementOfShownPage();
@@ -148,6 +151,7 @@ private:
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;
+    std::unique_ptr<TDialogCalls> m_dialogCalls;
     bool m_loadUserDataInFormCreate = false;
     bool m_textsTranslated = false;
     bool m_ended = false;

@@ -194,13 +194,19 @@ void applyFontFace(QWidget& form, const QString& face)
     }
 }
 
+void markFormTopmost(QWidget& form)
+{
+    form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    topmostForms().removeAll(nullptr);
+    if (!topmostForms().contains(&form))
+        topmostForms().append(&form);
+}
+
 void prepareDialogForm(QWidget& form, const TCallerWindow& caller, const QString& fontName, bool stayOnTop)
 {
     applyFontFace(form, fontName);
-    if (stayOnTop) {
-        form.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        topmostForms().append(&form);
-    }
+    if (stayOnTop)
+        markFormTopmost(form);
     form.move(centredTopLeft(caller.monitorGeometry(), form.frameGeometry().size()));
     // Last: a change of window flags after this would recreate the native window and lose the tie.
     if (caller.window()) {
@@ -270,7 +276,14 @@ void TDialogHints::showPendingHint()
 
 int runDialogModal(QDialog& form)
 {
-    return form.exec();
+    // The program shows its busy cursor while it waits for the dialog; inside the dialog the user works.
+    const bool programBusy = QGuiApplication::overrideCursor() != nullptr;
+    if (programBusy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    const int result = form.exec();
+    if (programBusy)
+        QGuiApplication::restoreOverrideCursor();
+    return result;
 }
 
 void showMessage(const QString& text)
@@ -302,6 +315,27 @@ QString exportFailureText(const QString& exportName)
            QStringLiteral(": This is - likely - an undiscovered bug!\r\nPlease report the bug to the Folivo team "
                           "at:\r\n") +
            FolivoSettings::supportEmail() + QStringLiteral("    Thank you!");
+}
+
+namespace {
+
+TExportProbe& exportProbe()
+{
+    static TExportProbe probe;
+    return probe;
+}
+
+}  // namespace
+
+void setExportProbe(TExportProbe probe)
+{
+    exportProbe() = std::move(probe);
+}
+
+void probeExport(const QString& exportName)
+{
+    if (exportProbe())
+        exportProbe()(exportName);
 }
 
 void reportExportFailure(const QString& exportName) noexcept

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtGui/qwindowdefs.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -57,6 +58,9 @@ private:
 
 // Sets the face of all texts of the form and keeps each text's own size.
 void applyFontFace(QWidget& form, const QString& face);
+
+// Puts the form in the topmost band; it steps down while a library box is up.
+void markFormTopmost(QWidget& form);
 
 // Centres the form (at its final size) on the caller's monitor, applies the
 // font face and the topmost flag and ties it to the caller's window.
@@ -126,7 +130,15 @@ bool showAskYesNoMessage(const QString& text);
 void installLibraryTalk();
 
 QString exportFailureText(const QString& exportName);
+// What an export says whose dialog this build does not have yet; `what` names the dialog.
+QString pendingDialogText(const QString& what);
 void reportExportFailure(const QString& exportName) noexcept;
+
+// Called with the export's name as its body starts; the library's own tests
+// install one that throws to see each export recover. Empty in the program.
+using TExportProbe = std::function<void(const QString& exportName)>;
+void setExportProbe(TExportProbe probe);
+void probeExport(const QString& exportName);
 
 // Runs the body of an export: no failure crosses the library boundary; one is
 // reported in the library's error box and the export returns normally. False
@@ -136,6 +148,7 @@ bool runDialogExport(const QString& exportName, Body&& body) noexcept
 {
     try {
         installLibraryTalk();
+        probeExport(exportName);
         body();
         return true;
     } catch (...) {

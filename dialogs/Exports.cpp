@@ -1,7 +1,9 @@
 #include "Exports.h"
 
 #include "CongruencySRC.h"
+#include "DialogFrame.h"
 #include "English.h"
+#include "FolivoSettings.h"
 
 #include <QString>
 
@@ -9,9 +11,24 @@
 
 namespace {
 
-QString copyArgument(const char16_t* text)
+// The build may give the library another version or language than the program
+// (the start-up check is tested against such a copy); normally both are the program's.
+QString libraryVersionText()
 {
-    return text ? QString::fromUtf16(text) : QString();
+#ifdef FV_LIBRARY_VERSION
+    return QStringLiteral(FV_LIBRARY_VERSION);
+#else
+    return FolivoSettings::versionText();
+#endif
+}
+
+int libraryLanguageIndex()
+{
+#ifdef FV_LIBRARY_LANGUAGE_INDEX
+    return FV_LIBRARY_LANGUAGE_INDEX;
+#else
+    return kLanguageIndex;
+#endif
 }
 
 }  // namespace
@@ -20,7 +37,8 @@ const char16_t* TestCongruency(const char16_t* version, const char16_t* language
 {
     static std::u16string lastResult;
     try {
-        const QString result = checkCongruency(copyArgument(version), copyArgument(languageGerman), kLanguageIndex,
+        const QString result = checkCongruency(copyDialogText(version), copyDialogText(languageGerman),
+                                               libraryVersionText(), libraryLanguageIndex(),
                                                English::languageConstant());
         lastResult.assign(reinterpret_cast<const char16_t*>(result.utf16()), size_t(result.size()));
     } catch (...) {

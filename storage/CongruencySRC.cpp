@@ -1,7 +1,5 @@
 #include "CongruencySRC.h"
 
-#include "FolivoSettings.h"
-
 namespace {
 
 struct TLanguageNames
@@ -49,11 +47,11 @@ QString incompatibleLibraryMessage()
                           "\"Exit\" and execute the setup again.");
 }
 
-QString checkCongruency(const QString& version, const QString& languageGerman, int ownLanguageIndex,
-                        const QString& tableLanguage)
+QString checkCongruency(const QString& version, const QString& languageGerman, const QString& ownVersion,
+                        int ownLanguageIndex, const QString& tableLanguage)
 {
     QString result;
-    if (version != FolivoSettings::versionText())
+    if (version != ownVersion)
         result = incompatibleLibraryMessage();
     else if (languageGerman != languageNameGerman(ownLanguageIndex))
         result = incompatibleLibraryMessage();

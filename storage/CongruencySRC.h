@@ -12,7 +12,8 @@ QString languageNameEnglish(int languageIndex);
 
 QString incompatibleLibraryMessage();
 
-// Empty when the caller's version and language match the library's own; else the message to show.
-// tableLanguage is the English-form language name of the library's built-in text table.
-QString checkCongruency(const QString& version, const QString& languageGerman, int ownLanguageIndex,
-                        const QString& tableLanguage);
+// Empty when the caller's version and language match the library's own (ownVersion,
+// ownLanguageIndex); else the message to show. tableLanguage is the English-form
+// language name of the library's built-in text table.
+QString checkCongruency(const QString& version, const QString& languageGerman, const QString& ownVersion,
+                        int ownLanguageIndex, const QString& tableLanguage);

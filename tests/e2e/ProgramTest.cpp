@@ -128,6 +128,26 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files), before);
     }
 
+    // The program folder holds a dialog library of another version: the user
+    // is told once, and the program starts all the same.
+    void libraryOfAnotherVersionIsReportedAndStartGoesOn()
+    {
+        const QString folder = makeProgramFolder("other-library");
+        QVERIFY(copyFile(FV_OTHER_VERSION_LIBRARY, folder + "/System/libfv.so"));
+        const QString log = m_shared + "/other-library.log";
+        QProcess fv;
+        startProgram(fv, folder, log);
+        QTRY_VERIFY_WITH_TIMEOUT(logHas(log, "event: started"), kStartTimeoutMs);
+        QCOMPARE(fv.state(), QProcess::Running);
+        fv.kill();
+        fv.waitForFinished();
+        QCOMPARE(readAll(log), QByteArray("error: Attention! The used DLL is not compatible!\\nThis can happen when the "
+                                          "installation has been incomplete.\\nTo solve this error, please close "
+                                          "Folivo with the menu\\nentry \"Exit\" and execute the setup again.\n"
+                                          "event: started\n"));
+        QVERIFY(QFileInfo::exists(folder + "/User.xml"));  // the start went on to its end
+    }
+
     void folderWithoutWriteRightsEndsWithoutTrace()
     {
         const QString folder = makeProgramFolder("readonly");

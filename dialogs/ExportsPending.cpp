@@ -1,0 +1,75 @@
+// Exports whose dialogs this build does not have yet. Each tells the user so in
+// the library's box and gives the answer its dialog gives on Cancel, so the
+// program changes nothing. A dialog that arrives takes its entry out of here.
+
+#include "DialogFrame.h"
+#include "Exports.h"
+
+#include <QString>
+
+QString pendingDialogText(const QString& what)
+{
+    return what + QStringLiteral(" is not available in this version of Folivo yet.\r\nNothing has been changed.");
+}
+
+namespace {
+
+void tellNotAvailable(const QString& what)
+{
+    showMessage(pendingDialogText(what));
+}
+
+}  // namespace
+
+void ShowWelcome()
+{
+    runDialogExport(QStringLiteral("ShowWelcome"), [] { tellNotAvailable(QStringLiteral("The welcome box")); });
+}
+
+void ShowAbout(uint8_t, uintptr_t)
+{
+    runDialogExport(QStringLiteral("ShowAbout"), [] { tellNotAvailable(QStringLiteral("The about box")); });
+}
+
+void Backup(const char16_t* databaseFolder, const char16_t* fontName, uint8_t, uintptr_t)
+{
+    runDialogExport(QStringLiteral("Backup"), [&] {
+        copyDialogText(databaseFolder);
+        copyDialogText(fontName);
+        tellNotAvailable(QStringLiteral("The backup"));
+    });
+}
+
+uint8_t ConfigIt(const char16_t* databaseFolder, uint8_t, uintptr_t)
+{
+    runDialogExport(QStringLiteral("ConfigIt"), [&] {
+        copyDialogText(databaseFolder);
+        tellNotAvailable(QStringLiteral("The configuration dialog"));
+    });
+    return 1;  // cancelled
+}
+
+void PrintIt(int32_t, int32_t, const char16_t*, const char16_t*, uint8_t, const char16_t*, uint8_t, const char16_t*,
+             uint8_t, const char16_t*, uintptr_t)
+{
+    runDialogExport(QStringLiteral("PrintIt"), [] { tellNotAvailable(QStringLiteral("The print preview")); });
+}
+
+TReminderDataRecord GetDate(uint8_t, const char16_t*, uint8_t, uintptr_t, const TReminderDataRecord* record)
+{
+    TReminderDataRecord answer;
+    runDialogExport(QStringLiteral("GetDate"), [&] {
+        if (record)
+            answer = *record;
+        tellNotAvailable(QStringLiteral("The date editor"));
+    });
+    answer.reminderSubject = QStringLiteral("*Cancel*");
+    return answer;
+}
+
+uint8_t GetDesignCategory(uint8_t current, const char16_t*, uint8_t, uintptr_t)
+{
+    runDialogExport(QStringLiteral("GetDesignCategory"),
+                    [] { tellNotAvailable(QStringLiteral("The category design picker")); });
+    return current;
+}
