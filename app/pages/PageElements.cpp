@@ -263,6 +263,17 @@ void TPageElements::PageTauschen(int a, int b)
     }
 }
 
+void TPageElements::movePageOrder(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= kMaxPagesPerCategory || to >= kMaxPagesPerCategory || from == to)
+        return;
+    const int page = m_pageOrder[size_t(from)];
+    const int step = to > from ? 1 : -1;
+    for (int tab = from; tab != to; tab += step)
+        m_pageOrder[size_t(tab)] = m_pageOrder[size_t(tab + step)];
+    m_pageOrder[size_t(to)] = page;
+}
+
 int TPageElements::notebookToTab(int v) const
 {
     for (int i = kMaxPagesPerCategory - 1; i >= 0; --i) {

@@ -90,6 +90,9 @@ public:
     // PageTauschen: tabs a and b trade their notebook pages and captions; the
     // notebook pages themselves stay where they are.
     void PageTauschen(int a, int b);
+    // The tab bar has moved a caption from one place to another (a drag): the
+    // page order follows it the same way, captions are left alone.
+    void movePageOrder(int from, int to);
     // The highest tab that shows notebook page v (from 0), or 0 when none does.
     int notebookToTab(int v) const;
 
