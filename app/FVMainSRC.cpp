@@ -8,6 +8,8 @@
 #include "GeneralHelperLibrary.h"
 #include "SystemOpen.h"
 #include "XMLHelperLibrary.h"
+#include "pages/EditCommands.h"
+#include "pages/EditToolbar.h"
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
 #include "workspace/CategoryButtons.h"
@@ -198,6 +200,14 @@ void TForm1::detectPreviousDatabase()
 void TForm1::applyUserConfiguration()
 {
     setWindowTitle(user().userStartOneInstance ? singleInstanceTitle() : secondInstanceTitle());
+    if (m_editCommands)
+        m_editCommands->performWordWrap(user().userWordWrap);
+}
+
+bool TForm1::lockActualCategory()
+{
+    m_state.dirty.category = true;
+    return true;
 }
 
 void TForm1::applyUserLayout()
@@ -472,6 +482,18 @@ void TForm1::buildWorkspace()
 
     m_elements = new TPageElements(m_notebook, m_tabs, this);
     m_elements->setChangeHandler([this]() { m_state.dirty.category = true; });
+    m_editCommands = new TEditCommands(*m_elements, this);
+    TEditCommands::THooks editHooks;
+    editHooks.lockActualCategory = [this]() { return lockActualCategory(); };
+    editHooks.userFontMain = [this]() { return user().userFontMain; };
+    editHooks.calendarDate = [this]() {
+        return (m_options.clock ? m_options.clock() : QDateTime::currentDateTime()).date();
+    };
+    editHooks.languageIndex = []() { return kLanguageIndex; };
+    editHooks.dataFolder = [this]() { return m_dataFolder; };
+    m_editCommands->setHooks(editHooks);
+    m_editToolbar = new TEditToolbar(*m_editCommands, kLanguageIndex, this);
+    addToolBar(Qt::TopToolBarArea, m_editToolbar);
     m_categoryStore = new TCategoryStore(m_state, *m_elements, this);
     TCategoryStore::THooks hooks;
     hooks.fileName = [this]() { return m_columns.getCategoryFileAndPath(); };
@@ -486,10 +508,7 @@ void TForm1::buildWorkspace()
 
     m_pageTabs = new TPageTabs(*m_elements, scrollBar, newPage, deletePage, this);
     TPageTabs::THooks tabHooks;
-    tabHooks.lockActualCategory = [this]() {
-        m_state.dirty.category = true;
-        return true;
-    };
+    tabHooks.lockActualCategory = [this]() { return lockActualCategory(); };
     tabHooks.prepareNewPage = [this](int page) { m_categoryStore->prepareNewPage(page); };
     tabHooks.showTab = [this](int tab) { m_categoryStore->showTab(tab); };
     tabHooks.tabClicked = [this]() {

@@ -28,6 +28,8 @@ class TPageTabs;
 class QTabBar;
 class QTimer;
 class TPageElements;
+class TEditCommands;
+class TEditToolbar;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -103,6 +105,9 @@ public:
     TPageTabs& pageTabs() { return *m_pageTabs; }
     TCategoryButtons& categoryButtons() { return *m_categoryButtons; }
     TDialogCalls& dialogCalls() { return *m_dialogCalls; }
+    TEditCommands& editCommands() { return *m_editCommands; }
+    // Takes the selected category for editing before a change; false stops the change.
+    bool lockActualCategory();
     void LoadCategory();
     void SaveCategory();
     // The page design command: picks a design for the shown page and applies it.
@@ -143,6 +148,8 @@ private:
     QStackedWidget* m_notebook = nullptr;
     QTabBar* m_tabs = nullptr;
     TPageElements* m_elements = nullptr;
+    TEditCommands* m_editCommands = nullptr;
+    TEditToolbar* m_editToolbar = nullptr;
     TCategoryStore* m_categoryStore = nullptr;
     TCategoryButtons* m_categoryButtons = nullptr;
     TPageTabs* m_pageTabs = nullptr;

@@ -127,11 +127,16 @@ public:
     void setLoading(bool loading) { m_loading = loading; }
     bool isLoading() const { return m_loading; }
 
+Q_SIGNALS:
+    // A new title line, description line or text field.
+    void elementCreated(QWidget* element);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void elementChanged();
+    void checkTextLimit(QObject* element);
     QString fontFamily() const;
 
     QStackedWidget* m_notebook;
@@ -145,4 +150,5 @@ private:
     QLineEdit* m_activeLineEdit = nullptr;
     std::function<void()> m_changeHandler;
     bool m_loading = false;
+    bool m_changeFailureReported = false;
 };
