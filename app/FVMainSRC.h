@@ -28,6 +28,7 @@ class TPageTabs;
 class QTabBar;
 class QTimer;
 class TPageElements;
+class TFreeformMode;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -103,6 +104,7 @@ public:
     TPageTabs& pageTabs() { return *m_pageTabs; }
     TCategoryButtons& categoryButtons() { return *m_categoryButtons; }
     TDialogCalls& dialogCalls() { return *m_dialogCalls; }
+    TFreeformMode& freeformMode() { return *m_freeform; }
     void LoadCategory();
     void SaveCategory();
     // The page design command: picks a design for the shown page and applies it.
@@ -131,6 +133,7 @@ private:
     void createDialogCalls();
     void layoutPage(int page);
     void showPagesMenu(const QPoint& at);
+    void showNotebookMenu(const QPoint& at);
     void focusFirstElementOfShownPage();
 
     TOptions m_options;
@@ -148,6 +151,7 @@ private:
     TPageTabs* m_pageTabs = nullptr;
     TNavigation* m_navigation = nullptr;
     TNavigationKeys* m_navigationKeys = nullptr;
+    TFreeformMode* m_freeform = nullptr;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;
