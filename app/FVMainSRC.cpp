@@ -10,6 +10,7 @@
 #include "XMLHelperLibrary.h"
 #include "pages/EditCommands.h"
 #include "pages/EditToolbar.h"
+#include "pages/FreeformMode.h"
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
 #include "workspace/CategoryButtons.h"
@@ -509,8 +510,12 @@ void TForm1::buildWorkspace()
     m_pageTabs = new TPageTabs(*m_elements, scrollBar, newPage, deletePage, this);
     TPageTabs::THooks tabHooks;
     tabHooks.lockActualCategory = [this]() { return lockActualCategory(); };
+    tabHooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
     tabHooks.prepareNewPage = [this](int page) { m_categoryStore->prepareNewPage(page); };
-    tabHooks.showTab = [this](int tab) { m_categoryStore->showTab(tab); };
+    tabHooks.showTab = [this](int tab) {
+        m_freeform->leaveSpecialModes();
+        m_categoryStore->showTab(tab);
+    };
     tabHooks.tabClicked = [this]() {
         m_userSettings.markChanged();
         if (m_navigation)
@@ -520,8 +525,17 @@ void TForm1::buildWorkspace()
     tabHooks.focusFirstElement = [this]() { focusFirstElementOfShownPage(); };
     m_pageTabs->setHooks(tabHooks);
 
+    m_freeform = new TFreeformMode(*m_elements, this, this);
+    m_freeform->setPageButtons(newPage, deletePage);
+    TFreeformMode::THooks freeformHooks;
+    freeformHooks.lockActualCategory = tabHooks.lockActualCategory;
+    freeformHooks.categoryMarked = [this]() { return m_state.dirty.category; };
+    freeformHooks.restorePageButtons = [this]() { m_pageTabs->activateOrDeactivatePageIcons(); };
+    m_freeform->setHooks(freeformHooks);
+
     m_navigation = new TNavigation(m_userSettings, m_columns, *m_categoryButtons, *m_pageTabs, this);
     TNavigation::THooks navigationHooks;
+    navigationHooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
     navigationHooks.saveUserData = [this]() { saveUserData(); };
     navigationHooks.SaveCategory = [this]() { SaveCategory(); };
     navigationHooks.categoryUnsaved = [this]() { return m_state.dirty.category; };
@@ -540,6 +554,8 @@ void TForm1::buildWorkspace()
     connect(help, &QShortcut::activated, this, &TForm1::openHelp);
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tabs, &QWidget::customContextMenuRequested, this, &TForm1::showPagesMenu);
+    m_notebook->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_notebook, &QWidget::customContextMenuRequested, this, &TForm1::showNotebookMenu);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab >= 0 && !m_categoryStore->isLoading())
             m_pageTabs->advTabSetClick();
@@ -554,7 +570,7 @@ void TForm1::showPagesMenu(const QPoint& at)
         return;
     if (tab != m_tabs->currentIndex())
         m_tabs->setCurrentIndex(tab);
-    const TPagesMenuState state = pagesMenuState(m_elements->pageCount(), m_tabs->currentIndex(), false, false, false);
+    const TPagesMenuState state = pagesMenuState(m_elements->pageCount(), m_tabs->currentIndex(), m_freeform->freeformModeOn(), false, false);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("pmnPagesMenu"));
     menu.addAction(QStringLiteral("Re&name"), m_pageTabs, &TPageTabs::renamePage)->setEnabled(state.rename);
@@ -567,7 +583,20 @@ void TForm1::showPagesMenu(const QPoint& at)
         ->setEnabled(state.moveRight);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick)->setEnabled(state.design);
+    menu.addAction(QStringLiteral("Freeform Design"), m_freeform, &TFreeformMode::DisplayFreeformPanel)
+        ->setEnabled(state.design);
     menu.exec(m_tabs->mapToGlobal(at));
+}
+
+void TForm1::showNotebookMenu(const QPoint& at)
+{
+    if (m_freeform->freeformModeOn() || m_notebook->currentIndex() < 0)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pmnNotebookMenu"));
+    menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick);
+    menu.addAction(QStringLiteral("Freeform Design"), m_freeform, &TFreeformMode::DisplayFreeformPanel);
+    menu.exec(m_notebook->mapToGlobal(at));
 }
 
 void TForm1::focusFirstElementOfShownPage()
@@ -600,6 +629,7 @@ void TForm1::createDialogCalls()
 
 void TForm1::LoadCategory()
 {
+    m_freeform->leaveSpecialModes();
     m_elements->setUserFont(user().userFontMain);
     m_elements->setWordWrap(user().userWordWrap);
     m_categoryStore->LoadCategory();
@@ -608,6 +638,8 @@ void TForm1::LoadCategory()
 
 void TForm1::SaveCategory()
 {
+    // What is written is the page as it will show, never frames still being dragged.
+    m_freeform->leaveSpecialModes();
     m_categoryStore->SaveCategory();
 }
 
@@ -620,7 +652,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // Fixed designs follow the notebook's size.
     if (watched == m_notebook && event->type() == QEvent::Resize && m_notebook->currentIndex() >= 0 &&
-        !m_categoryStore->isLoading()) {
+        !m_categoryStore->isLoading() && !m_freeform->freeformModeOn()) {
         const bool wasLoading = m_elements->isLoading();
         m_elements->setLoading(true);
         layoutPage(m_notebook->currentIndex() + 1);
@@ -634,6 +666,7 @@ void TForm1::PageDesignClick()
     const int tab = m_tabs->currentIndex();
     if (tab < 0)
         return;
+    m_freeform->leaveSpecialModes();
     const int page = m_elements->pageOfTab(tab) + 1;
     const std::optional<int> chosen = m_dialogCalls->GetDesignPage(m_elements->layout(page).design);
     if (chosen && applyPageDesign(*m_elements, page, *chosen, m_notebook->size(), storageContext().talk()))

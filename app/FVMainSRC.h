@@ -30,6 +30,7 @@ class QTimer;
 class TPageElements;
 class TEditCommands;
 class TEditToolbar;
+class TFreeformMode;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -108,6 +109,7 @@ public:
     TEditCommands& editCommands() { return *m_editCommands; }
     // Takes the selected category for editing before a change; false stops the change.
     bool lockActualCategory();
+    TFreeformMode& freeformMode() { return *m_freeform; }
     void LoadCategory();
     void SaveCategory();
     // The page design command: picks a design for the shown page and applies it.
@@ -136,6 +138,7 @@ private:
     void createDialogCalls();
     void layoutPage(int page);
     void showPagesMenu(const QPoint& at);
+    void showNotebookMenu(const QPoint& at);
     void focusFirstElementOfShownPage();
 
     TOptions m_options;
@@ -155,6 +158,7 @@ private:
     TPageTabs* m_pageTabs = nullptr;
     TNavigation* m_navigation = nullptr;
     TNavigationKeys* m_navigationKeys = nullptr;
+    TFreeformMode* m_freeform = nullptr;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;
