@@ -434,6 +434,14 @@ private Q_SLOTS:
         QStringList before;
         for (int f = 1; f <= 3; ++f)
             before << elements.textField(2, f)->toPlainText();
+        TCategoryRecord original;
+        QCOMPARE(loadCategoryFile(dir.filePath("01-01-Category.nbw"), original), RESULT_LOADSAVEOKAY);
+        QStringList originalTexts;
+        for (const TCategoryField& field : original.pages[1].fields) {
+            if (!field.empty)
+                originalTexts << Rtf::rtfToPlainText(field.rtf);
+        }
+        QCOMPARE(originalTexts.size(), 3);
 
         run.library.designAnswer = pageDesignFromName("NINE_FIELDS_THREE_COLUMNS");
         run.form->PageDesignClick();
@@ -464,7 +472,7 @@ private Q_SLOTS:
             if (!field.empty)
                 savedTexts << Rtf::rtfToPlainText(field.rtf);
         }
-        QCOMPARE(savedTexts, before);
+        QCOMPARE(savedTexts, originalTexts);
     }
 
     void previousDatabases()
