@@ -74,6 +74,7 @@ TForm1::TForm1(TOptions options)
     tmrAntiFlackern = createTimer(this, 20, false);
     connect(tmrAnwendungsStart, &QTimer::timeout, this, &TForm1::tmrAnwendungsStartOnTimer);
     connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
+    wireReminder();
 
     buildWorkspace();
 
@@ -303,10 +304,15 @@ void TForm1::ExitFolivo(bool force)
 {
     if (m_exiting || m_ended)
         return;
-    // force skips the offer to stay in the background for a near appointment;
-    // that offer is made by the reminder once appointments are kept.
-    Q_UNUSED(force);
     try {
+        // Unless forced, the user may keep the program in the background for a near appointment.
+        const TExitAnswer answer = force ? TExitAnswer::Exit : m_reminderTimer->doNotCloseWatchDate();
+        if (answer == TExitAnswer::Stay) {
+            showMinimized();
+            return;
+        }
+        if (answer == TExitAnswer::Failed)
+            return;
         m_exiting = true;
         m_scratch.deleteAll();
         tmrAnwendungsStart->stop();
@@ -625,6 +631,34 @@ void TForm1::createDialogCalls()
             applyUserLayout();
     };
     m_dialogCalls = std::make_unique<TDialogCalls>(*m_library, *this, m_state, m_dataFolder, std::move(hooks));
+}
+
+void TForm1::wireReminder()
+{
+    TReminderHooks hooks;
+    hooks.startReminderTimer = [this]() { tmrReminder->start(); };
+    hooks.stopReminderTimer = [this]() { tmrReminder->stop(); };
+    hooks.GetDate = [this](bool newAppointment, const TReminderDataRecord& record) {
+        return m_dialogCalls->GetDate(newAppointment, record);
+    };
+    m_reminders.setHooks(hooks);
+
+    TReminderTimerHooks timerHooks;
+    timerHooks.startTimer = [this]() { tmrReminder->start(); };
+    timerHooks.stopTimer = [this]() { tmrReminder->stop(); };
+    timerHooks.ShowAlarm = [this](const QString& kind, const QString& subject, const QString& dateText,
+                                  const QString& timeText, const QString& location, int repeatCount) {
+        m_dialogCalls->ShowAlarm(kind, subject, dateText, timeText, location, repeatCount);
+    };
+    timerHooks.timerToolPath = [this]() { return m_plugins.timerToolPath(); };
+    m_reminderTimer = std::make_unique<TReminderTimer>(m_reminders, std::move(timerHooks));
+    connect(tmrReminder, &QTimer::timeout, this, [this]() { m_reminderTimer->tmrReminderTimer(); });
+    // Running from the start; its first tick without an event stops it.
+    tmrReminder->start();
+
+    // A new appointment from the keyboard, until the reminder list brings its own commands.
+    auto* newDate = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(newDate, &QShortcut::activated, this, [this]() { m_reminders.TerminEingebenEin(); });
 }
 
 void TForm1::LoadCategory()

@@ -4,6 +4,7 @@
 #include "LoadSaveUser.h"
 #include "RunState.h"
 #include "ScratchFiles.h"
+#include "reminder/ReminderTimer.h"
 #include "reminder/Reminders.h"
 #include "shell/DialogCalls.h"
 #include "shell/PluginSettings.h"
@@ -100,6 +101,8 @@ public:
     TColumns& columns() { return m_columns; }
     TPluginSettings& plugins() { return m_plugins; }
     TReminders& reminders() { return m_reminders; }
+    TReminderTimer& reminderTimer() { return *m_reminderTimer; }
+    QTimer* reminderTimerTimer() const { return tmrReminder; }
     TPageElements& pageElements() { return *m_elements; }
     TCategoryStore& categoryStore() { return *m_categoryStore; }
     TNavigation& navigation() { return *m_navigation; }
@@ -136,6 +139,7 @@ private:
     void testLibraryCongruency();
     void buildWorkspace();
     void createDialogCalls();
+    void wireReminder();
     void layoutPage(int page);
     void showPagesMenu(const QPoint& at);
     void showNotebookMenu(const QPoint& at);
@@ -163,6 +167,7 @@ private:
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;
     std::unique_ptr<TDialogCalls> m_dialogCalls;
+    std::unique_ptr<TReminderTimer> m_reminderTimer;
     bool m_loadUserDataInFormCreate = false;
     bool m_textsTranslated = false;
     bool m_ended = false;

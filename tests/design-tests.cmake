@@ -10,7 +10,7 @@ fv_add_test(GetDesignPageTest
             ${PROJECT_SOURCE_DIR}/dialogs/DialogFrame.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/GetDesignPageSRC.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/ExportsDesign.cpp
-    LIBS fv_pagegeometry fv_platform fv_storage fv_languages Qt6::Widgets)
+    LIBS fv_occurrences fv_pagegeometry fv_platform fv_storage fv_languages Qt6::Widgets)
 target_include_directories(GetDesignPageTest PRIVATE ${PROJECT_SOURCE_DIR}/dialogs)
 
 # Freeform mode: the geometry alone, without a display.
