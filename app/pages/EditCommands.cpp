@@ -21,10 +21,12 @@
 #include <QPixmap>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextList>
 #include <QToolButton>
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -402,7 +404,8 @@ void TEditCommands::insertPicture(QTextEdit* field)
     const QString fileName =
         m_hooks.choosePictureFile
             ? m_hooks.choosePictureFile(field->window(), folder)
-            : QFileDialog::getOpenFileName(field->window(), QString(), folder, FieldPictures::pictureFileFilter());
+            : QFileDialog::getOpenFileName(field->window(), QString(), folder, FieldPictures::pictureFileFilter(),
+                                           nullptr, QFileDialog::HideNameFilterDetails);
     if (!fileName.isEmpty())
         insertPictureFile(field, fileName);
     Q_EMIT insertPictureEnabledChanged(true);
@@ -420,8 +423,15 @@ void TEditCommands::insertPictureFile(QTextEdit* field, const QString& fileName)
         AppMessages::showError(FieldPictures::insertFailedText());
         return;
     }
-    const int margins = int(2 * field->document()->documentMargin()) + 2;
-    const int width = field->viewport()->width() - margins;
+    // The width the caret's paragraph leaves beside its margins, indents and bullet.
+    const QTextCursor caret = field->textCursor();
+    const QTextBlockFormat paragraph = caret.blockFormat();
+    const double indentWidth = field->document()->indentWidth();
+    double taken = 2 * field->document()->documentMargin() + 2 + paragraph.leftMargin() + paragraph.rightMargin() +
+                   qMax(0.0, paragraph.textIndent()) + paragraph.indent() * indentWidth;
+    if (const QTextList* list = caret.currentList())
+        taken += list->format().indent() * indentWidth;
+    const int width = field->viewport()->width() - int(std::ceil(taken));
     onCursor(field, [this, &picture, width](QTextCursor& c) {
         FieldPictures::insertPicture(c, *picture, width > 32 ? width : 0, locker());
     });

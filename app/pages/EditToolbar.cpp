@@ -49,9 +49,9 @@ TEditToolbar::TEditToolbar(TEditCommands& commands, int languageIndex, QWidget* 
     addSeparator();
     on(addButton("tbnCut", QStringLiteral("\u2702"), QStringLiteral("Cut selection [CTRL + X]")),
        [this, target]() { m_commands.cut(target()); });
-    on(addButton("tbnCopy", QStringLiteral("\u2398"), QStringLiteral("Copy selection [CTRL + C]")),
+    on(addButton("tbnCopy", QStringLiteral("C"), QStringLiteral("Copy selection [CTRL + C]")),
        [this, target]() { m_commands.copy(target()); });
-    on(addButton("tbnPaste", QStringLiteral("\u2399"), QStringLiteral("Paste from clipboard [CTRL + V]")),
+    on(addButton("tbnPaste", QStringLiteral("P"), QStringLiteral("Paste from clipboard [CTRL + V]")),
        [this, target]() { m_commands.paste(target()); });
     on(addButton("tbnPasteTextOnly", QStringLiteral("T"), QStringLiteral("Paste as text only [CTRL + SHIFT + V]")),
        [this, target]() { m_commands.pasteTextOnly(target()); });
