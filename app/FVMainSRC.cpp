@@ -576,7 +576,8 @@ void TForm1::showPagesMenu(const QPoint& at)
         return;
     if (tab != m_tabs->currentIndex())
         m_tabs->setCurrentIndex(tab);
-    const TPagesMenuState state = pagesMenuState(m_elements->pageCount(), m_tabs->currentIndex(), m_freeform->freeformModeOn(), false, false);
+    const TPagesMenuState state =
+        pagesMenuState(m_elements->pageCount(), m_tabs->currentIndex(), m_freeform->freeformModeOn(), false, false);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("pmnPagesMenu"));
     menu.addAction(QStringLiteral("Re&name"), m_pageTabs, &TPageTabs::renamePage)->setEnabled(state.rename);

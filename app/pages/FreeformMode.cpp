@@ -183,7 +183,10 @@ void TFreeformMode::HideFreeformPanel()
     if (!m_on)
         return;
     m_on = false;
-    delete m_panel;
+    // The panel may be what is delivering the click or key that ends the mode.
+    m_panel->hide();
+    m_panel->setParent(nullptr);
+    m_panel->deleteLater();
     m_panel = nullptr;
     for (TFreeformShape*& s : m_shapes) {
         delete s;

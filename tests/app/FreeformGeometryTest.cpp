@@ -542,7 +542,8 @@ private Q_SLOTS:
                 for (const TFieldPlacement& p : layoutPageDesign(size, design).fields) {
                     const QRect r = toRelativeRect(p.field, size, false);
                     const QRect back = toAbsoluteRect(r.x(), r.y(), r.width(), r.height(), size);
-                    const QString where = QStringLiteral("%1x%2 design %3").arg(size.width()).arg(size.height()).arg(design);
+                    const QString where =
+                        QStringLiteral("%1x%2 design %3").arg(size.width()).arg(size.height()).arg(design);
                     QVERIFY2(qAbs(back.x() - p.field.x()) <= 1 && qAbs(back.y() - p.field.y()) <= 1
                                  && qAbs(back.width() - p.field.width()) <= 1
                                  && qAbs(back.height() - p.field.height()) <= 1,

@@ -6,6 +6,7 @@
 #include "pages/FreeformShape.h"
 #include "pages/PageElements.h"
 #include "workspace/Columns.h"
+#include "workspace/Navigation.h"
 #include "workspace/PageTabs.h"
 
 #include <QImage>
@@ -312,12 +313,15 @@ private Q_SLOTS:
         QTest::newRow("escape") << "escape";
         QTest::newRow("cancel button") << "cancel";
         QTest::newRow("saving ends the mode first") << "save";
+        QTest::newRow("another category ends the mode first") << "category";
     }
     void cancelBringsADeletedFieldBackWhole()
     {
         QFETCH(QString, ending);
         threeFilledFields();
         const QRect where = field(2)->geometry();
+        const QString file = categoryFile();
+        const int tab = elements().tabs()->currentIndex();
         key(Qt::Key_F5);
         select(2);
         talk().queueAnswer(TAnswer::Yes);
@@ -328,9 +332,21 @@ private Q_SLOTS:
             key(Qt::Key_Escape);
         else if (ending == "cancel")
             QTest::mouseClick(notebook()->findChild<QPushButton*>("xpbFreeformCancel"), Qt::LeftButton);
-        else
+        else if (ending == "save")
             form().SaveCategory();
+        else
+            form().navigation().btnCategoryClick(2);
         QVERIFY(!mode().freeformModeOn());
+        if (ending == "category") {
+            // The page was written as it was before the mode.
+            TCategoryRecord record;
+            QCOMPARE(loadCategoryFile(file, record), RESULT_LOADSAVEOKAY);
+            const TCategoryPage& saved = record.pages[size_t(tab)];
+            QCOMPARE(int(saved.fields.size()), 3);
+            QVERIFY(saved.fields[1].rtf.contains("beta"));
+            QCOMPARE(saved.fields[1].descriptionText, QStringLiteral("beta-caption"));
+            return;
+        }
         QVERIFY(field(2)->isVisible());
         QCOMPARE(field(2)->geometry(), where);
         QCOMPARE(field(2)->toPlainText().left(4), QStringLiteral("beta"));

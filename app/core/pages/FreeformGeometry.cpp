@@ -419,8 +419,8 @@ QRect findPlaceForNewField(const TPageGrid& grid, const QList<QRect>& shownShape
             const QRect field(left, top, minW, minH - offset);
             // The free points only sample the place; a field past the page's
             // edge would be cut when the page is next laid out.
-            if (field.x() < grid.pageLeft() || rightOf(field) > grid.pageRight() || field.y() - offset < grid.contentTop()
-                || bottomOf(field) > grid.pageBottom())
+            if (field.x() < grid.pageLeft() || rightOf(field) > grid.pageRight()
+                || field.y() - offset < grid.contentTop() || bottomOf(field) > grid.pageBottom())
                 continue;
             return field;
         }
