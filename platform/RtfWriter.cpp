@@ -69,7 +69,7 @@ private:
     void collectCellColors(const QTextFrame* frame);
     void writeFrame(const QTextFrame* frame, int nesting);
     void writeTable(const QTextTable* table, int nesting);
-    void writeRowDefinition(const QTextTable* table, int row);
+    void writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights);
     void writeKept(const QTextCharFormat& format);
     int fontIndex(const QString& family);
     int colorIndex(const QColor& color);
@@ -523,10 +523,9 @@ std::vector<int> cellBoundaries(const QTextTable* table)
     return rights;
 }
 
-void TWriter::writeRowDefinition(const QTextTable* table, int row)
+void TWriter::writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights)
 {
     m_out += "\\trowd\\trgaph108\\trleft0";
-    const std::vector<int> rights = cellBoundaries(table);
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.row() < row)
@@ -552,9 +551,11 @@ void TWriter::writeRowDefinition(const QTextTable* table, int row)
 void TWriter::writeTable(const QTextTable* table, int nesting)
 {
     const char* cellMark = nesting > 1 ? "\\nestcell" : "\\cell";
+    const std::vector<int> rights = cellBoundaries(table);
+    std::vector<std::pair<QTextBlock, const QTextFrame*>> items;
     for (int row = 0; row < table->rows(); ++row) {
         if (nesting == 1) {
-            writeRowDefinition(table, row);
+            writeRowDefinition(table, row, rights);
             lineBreak();
         }
         for (int column = 0; column < table->columns(); ++column) {
@@ -568,7 +569,7 @@ void TWriter::writeTable(const QTextTable* table, int nesting)
                 lineBreak();
                 continue;
             }
-            std::vector<std::pair<QTextBlock, const QTextFrame*>> items;
+            items.clear();
             for (auto it = cell.begin(); !it.atEnd(); ++it)
                 items.emplace_back(it.currentBlock(), it.currentFrame());
             for (size_t n = 0; n < items.size(); ++n) {
@@ -587,7 +588,7 @@ void TWriter::writeTable(const QTextTable* table, int nesting)
             m_out += "\\row";
         } else {
             m_out += "{\\*\\nesttableprops";
-            writeRowDefinition(table, row);
+            writeRowDefinition(table, row, rights);
             m_out += "\\nestrow}{\\nonesttables\\par}";
         }
         lineBreak();
