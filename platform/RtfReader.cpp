@@ -306,9 +306,12 @@ bool TReader::destinationWord(const QByteArray& word, qsizetype wordStart)
     } else if (s.destination == TDestination::Object) {
         return false;
     } else if (word == "footnote" || word == "annotation") {
-        // Notes are no body text; the whole group goes back as it came.
-        s.destination = TDestination::Kept;
-        if (m_keptDepth < 0 && m_objectDepth < 0 && m_pictureDepth < 0) {
+        // Notes are no body text; a group that is the note and nothing before it goes back as it came.
+        const QByteArray before = m_in.mid(s.startOffset + 1, wordStart - s.startOffset - 1).trimmed();
+        const bool ownGroup = m_groups.size() > 1 && m_in.at(s.startOffset) == '{' &&
+                              (before.isEmpty() || before == "\\*");
+        s.destination = ownGroup ? TDestination::Kept : TDestination::Skip;
+        if (ownGroup && m_keptDepth < 0 && m_objectDepth < 0 && m_pictureDepth < 0) {
             s.keptGroup = true;
             m_keptDepth = int(m_groups.size()) - 1;
         }

@@ -66,7 +66,6 @@ public:
 
 private:
     void collectTables();
-    void collectCellColors(const QTextFrame* frame);
     void writeFrame(const QTextFrame* frame, int nesting);
     void writeTable(const QTextTable* table, int nesting);
     void writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights);
@@ -150,23 +149,6 @@ void TWriter::collectTables()
     }
     if (bullets && m_symbolFont < 0)
         m_symbolFont = fontIndex(QStringLiteral("Symbol"));
-    collectCellColors(m_doc.rootFrame());
-}
-
-void TWriter::collectCellColors(const QTextFrame* frame)
-{
-    for (const QTextFrame* child : frame->childFrames()) {
-        if (const auto* table = qobject_cast<const QTextTable*>(child)) {
-            for (int row = 0; row < table->rows(); ++row) {
-                for (int column = 0; column < table->columns(); ++column) {
-                    const QTextTableCell cell = table->cellAt(row, column);
-                    if (cell.row() == row && cell.column() == column && cell.format().hasProperty(QTextFormat::BackgroundBrush))
-                        colorIndex(cell.format().background().color());
-                }
-            }
-        }
-        collectCellColors(child);
-    }
 }
 
 void TWriter::writeHeader()
@@ -620,9 +602,13 @@ void TWriter::writeFrame(const QTextFrame* frame, int nesting)
 QByteArray TWriter::write()
 {
     collectTables();
-    writeHeader();
+    // The body first: cell backgrounds join the colour table as the rows are written.
     writeFrame(m_doc.rootFrame(), 0);
     m_out += "}\r\n";
+    QByteArray body;
+    body.swap(m_out);
+    writeHeader();
+    m_out += body;
     return m_out;
 }
 
