@@ -37,7 +37,7 @@ struct TReadLimits
     // Bytes of decoded pictures per document; pictures beyond it are shown as placeholders.
     qint64 maxPixelBytes = 256 * 1024 * 1024;
 };
-constexpr int kStructureWeight = 64;
+constexpr int kStructureWeight = 128;
 
 // Reads RTF into the (cleared) document. Whatever text can be read is kept;
 // false when the input does not start like RTF at all.

@@ -3,6 +3,7 @@
 #include "CodePage1252.h"
 #include "RtfCodePages.h"
 
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
@@ -13,42 +14,6 @@
 namespace Rtf {
 namespace Reading {
 namespace {
-
-// Value of a hex digit, -1 for any other byte, -2 for the blanks and line
-// breaks that may stand between the digits of picture data.
-struct THexTable
-{
-    signed char value[256];
-    constexpr THexTable() : value()
-    {
-        for (int i = 0; i < 256; ++i)
-            value[i] = -1;
-        for (int i = 0; i < 10; ++i)
-            value['0' + i] = char(i);
-        for (int i = 0; i < 6; ++i) {
-            value['a' + i] = char(10 + i);
-            value['A' + i] = char(10 + i);
-        }
-        value[int(' ')] = value[int('\r')] = value[int('\n')] = value[int('\t')] = -2;
-    }
-};
-constexpr THexTable kHex;
-
-int hexValue(char c)
-{
-    const int v = kHex.value[static_cast<unsigned char>(c)];
-    return v >= 0 ? v : -1;
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 bool isOneOf(const QByteArray& word, std::initializer_list<const char*> words)
 {
@@ -62,7 +27,7 @@ bool isOneOf(const QByteArray& word, std::initializer_list<const char*> words)
 // Destinations whose content is never shown, even without the \* mark.
 bool isSkippedDestination(const QByteArray& word)
 {
-    return isOneOf(word, {
+    static const QSet<QByteArray> kWords = {
         "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
         "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
         "colorschememapping", "latentstyles", "datastore", "objdata", "objclass", "objname", "bkmkstart", "bkmkend",
@@ -73,14 +38,8 @@ bool isSkippedDestination(const QByteArray& word)
         "fontemb", "fontfile", "pgptbl", "comment", "company", "operator", "author", "title", "subject", "keywords",
         "doccomm", "nonesttables", "htmltag", "mhtmltag", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
         "aftncn", "listpicture", "pnseclvl", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue",
-        "ud"});
-}
-
-// \* destinations whose content this reader knows what to do with.
-bool isKnownStarDestination(const QByteArray& word)
-{
-    return isOneOf(word, {"pn", "shppict", "fldinst", "fldrslt", "listtext", "pntext", "nesttableprops",
-                          "annotation", "footnote", "upr"});
+        "ud"};
+    return kWords.contains(word);
 }
 
 }  // namespace
@@ -93,128 +52,6 @@ TReader::TReader(const QByteArray& input, QTextDocument& document, const TReadLi
 }
 
 TReader::~TReader() = default;
-
-void TReader::run()
-{
-    const qsizetype size = m_in.size();
-    qsizetype i = 0;
-    while (i < size) {
-        const char c = m_in[i];
-        if (m_picture && state().destination == TDestination::Picture && hexValue(c) >= 0) {
-            // Picture data is most of a file with pictures: take a whole run of hex digits at once.
-            TPicture& p = *m_picture;
-            const auto* in = reinterpret_cast<const unsigned char*>(m_in.constData());
-            qsizetype end = i;
-            while (end < size && kHex.value[in[end]] != -1)
-                ++end;
-            const qsizetype start = p.data.size();
-            if (!p.tooLarge && start + (end - i) / 2 + 1 > m_limits.maxPictureBytes) {
-                p.tooLarge = true;
-                p.data.clear();
-            }
-            if (!p.tooLarge) {
-                p.data.resize(start + (end - i) / 2 + 1);
-                char* out = p.data.data() + start;
-                for (; i < end; ++i) {
-                    const int value = kHex.value[in[i]];
-                    if (value < 0)
-                        continue;
-                    if (p.pendingNibble) {
-                        *out++ = char(p.nibble * 16 + value);
-                        p.pendingNibble = false;
-                    } else {
-                        p.nibble = char(value);
-                        p.pendingNibble = true;
-                    }
-                }
-                p.data.truncate(out - p.data.constData());
-            }
-            i = end;
-            continue;
-        }
-        if (c == '{') {
-            openGroup(i);
-            ++i;
-        } else if (c == '}') {
-            closeGroup(i);
-            ++i;
-        } else if (c == '\\') {
-            if (i + 1 >= size)
-                break;
-            const char next = m_in[i + 1];
-            if (isLetter(next)) {
-                const qsizetype wordStart = i;
-                qsizetype j = i + 1;
-                while (j < size && isLetter(m_in[j]) && j - i <= 32)
-                    ++j;
-                const QByteArray word = m_in.mid(i + 1, j - i - 1);
-                bool hasParameter = false;
-                bool negative = false;
-                qint64 parameter = 0;
-                if (j < size && m_in[j] == '-' && j + 1 < size && isDigit(m_in[j + 1])) {
-                    negative = true;
-                    ++j;
-                }
-                while (j < size && isDigit(m_in[j])) {
-                    hasParameter = true;
-                    if (parameter < qint64(std::numeric_limits<int>::max()))
-                        parameter = parameter * 10 + (m_in[j] - '0');
-                    ++j;
-                }
-                if (j < size && m_in[j] == ' ')
-                    ++j;
-                parameter = qMin(parameter, qint64(std::numeric_limits<int>::max()));
-                const int value = int(negative ? -parameter : parameter);
-                i = j;
-                controlWord(word, hasParameter, value, wordStart);
-                if (word == "bin" && hasParameter && value > 0) {
-                    // Binary picture data follows directly.
-                    const qsizetype count = qMin<qsizetype>(value, size - i);
-                    if (m_picture && state().destination == TDestination::Picture) {
-                        if (m_picture->data.size() + count > m_limits.maxPictureBytes)
-                            m_picture->tooLarge = true;
-                        else
-                            m_picture->data.append(m_in.constData() + i, count);
-                    }
-                    i += count;
-                }
-            } else if (next == '\'') {
-                const int high = i + 2 < size ? hexValue(m_in[i + 2]) : -1;
-                const int low = i + 3 < size ? hexValue(m_in[i + 3]) : -1;
-                if (high >= 0 && low >= 0) {
-                    hexByte(high * 16 + low);
-                    i += 4;
-                } else {
-                    i += high >= 0 ? 3 : 2;  // truncated escape: drop it
-                }
-            } else if (next == '*') {
-                // The group is an optional destination; unknown ones are skipped at the next word.
-                i += 2;
-                qsizetype j = i;
-                while (j < size && (m_in[j] == ' ' || m_in[j] == '\r' || m_in[j] == '\n'))
-                    ++j;
-                if (j + 1 < size && m_in[j] == '\\' && isLetter(m_in[j + 1])) {
-                    qsizetype k = j + 1;
-                    while (k < size && isLetter(m_in[k]) && k - j <= 32)
-                        ++k;
-                    if (!isKnownStarDestination(m_in.mid(j + 1, k - j - 1))) {
-                        flushBytes();
-                        state().destination = TDestination::Skip;
-                    }
-                }
-            } else {
-                controlSymbol(next);
-                i += 2;
-            }
-        } else if (c == '\r' || c == '\n' || c == '\0') {
-            ++i;
-        } else {
-            textByte(c);
-            ++i;
-        }
-    }
-    finish();
-}
 
 void TReader::openGroup(qsizetype offset)
 {
@@ -424,15 +261,18 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
         break;
     }
 
-    if (destinationWord(word, wordStart))
+    if (m_ignoredWords.contains(word))
         return;
-    if (dest == TDestination::Object)
-        return;  // the object's own properties
-    if (characterWord(word, hasParameter, parameter) || paragraphWord(word, hasParameter, parameter) ||
-        tableWord(word, hasParameter, parameter))
+    // Formatting words are most of a file; the object's own properties are none of the text's.
+    if (dest != TDestination::Object && (characterWord(word, hasParameter, parameter) ||
+                                         paragraphWord(word, hasParameter, parameter) ||
+                                         tableWord(word, hasParameter, parameter)))
         return;
-    if (inText())
-        specialCharacterWord(word);
+    if (destinationWord(word, wordStart) || dest == TDestination::Object)
+        return;
+    // Borders, spacing, languages, revision marks: most words of a file mean nothing here.
+    if (inText() && !specialCharacterWord(word) && word != "result" && m_ignoredWords.size() < 4096)
+        m_ignoredWords.insert(word);
 }
 
 bool TReader::destinationWord(const QByteArray& word, qsizetype wordStart)
@@ -466,9 +306,12 @@ bool TReader::destinationWord(const QByteArray& word, qsizetype wordStart)
     } else if (s.destination == TDestination::Object) {
         return false;
     } else if (word == "footnote" || word == "annotation") {
-        // Notes are no body text; the whole group goes back as it came.
-        s.destination = TDestination::Kept;
-        if (m_keptDepth < 0 && m_objectDepth < 0 && m_pictureDepth < 0) {
+        // Notes are no body text; a group that is the note and nothing before it goes back as it came.
+        const QByteArray before = m_in.mid(s.startOffset + 1, wordStart - s.startOffset - 1).trimmed();
+        const bool ownGroup = m_groups.size() > 1 && m_in.at(s.startOffset) == '{' &&
+                              (before.isEmpty() || before == "\\*");
+        s.destination = ownGroup ? TDestination::Kept : TDestination::Skip;
+        if (ownGroup && m_keptDepth < 0 && m_objectDepth < 0 && m_pictureDepth < 0) {
             s.keptGroup = true;
             m_keptDepth = int(m_groups.size()) - 1;
         }
@@ -798,16 +641,6 @@ void TReader::insertKeptGroup(const QByteArray& group)
     m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
-TParagraph& TReader::numberingParagraph()
-{
-    for (auto it = m_groups.rbegin(); it != m_groups.rend(); ++it) {
-        const TDestination d = it->destination;
-        if (d != TDestination::ParagraphNumbering && d != TDestination::NumberBefore && d != TDestination::NumberAfter)
-            return it->paragraph;
-    }
-    return m_groups.front().paragraph;
-}
-
 // Paragraphs, cells and pictures cost memory however few bytes ask for them:
 // they count against the text budget.
 bool TReader::spendStructure()
@@ -842,50 +675,6 @@ QTextBlockFormat TReader::blockFormat() const
     if (paragraph().firstTwips)
         format.setTextIndent(paragraph().firstTwips / 15.0);
     return format;
-}
-
-void TReader::applyListToCurrentBlock()
-{
-    QTextListFormat::Style style = paragraph().listStyle;
-    QString prefix = paragraph().numberPrefix;
-    QString suffix = paragraph().numberSuffix;
-    if (paragraph().listFromMarker && !m_markerText.isEmpty()) {
-        // Lists of a list table are known here by the marker their writer put before the text.
-        style = styleOfMarker(m_markerText, &prefix, &suffix);
-        if ((style == QTextListFormat::ListLowerRoman || style == QTextListFormat::ListUpperRoman) && m_list &&
-            m_listFormat.style() != style && m_markerText.trimmed().size() <= 2 &&
-            (m_listFormat.style() == QTextListFormat::ListLowerAlpha ||
-             m_listFormat.style() == QTextListFormat::ListUpperAlpha))
-            style = m_listFormat.style();  // "i." after "h." goes on counting letters
-    }
-    m_markerText.clear();
-    if (style == QTextListFormat::ListDisc && !paragraph().listFromMarker) {
-        // The bullet a {\*\pn ...} draws tells the kind of bullet.
-        const QString bullet = prefix.trimmed();
-        if (bullet == QStringLiteral("o") || bullet == QStringLiteral("\u25e6"))
-            style = QTextListFormat::ListCircle;
-        else if (bullet == QStringLiteral("\u25aa") || bullet == QStringLiteral("\u25a0") || bullet == QStringLiteral("\u00a7"))
-            style = QTextListFormat::ListSquare;
-    }
-    if (style == QTextListFormat::ListStyleUndefined) {
-        m_list = nullptr;
-        return;
-    }
-    QTextListFormat format;
-    format.setStyle(style);
-    // One list indent leaves room for the marker left of the text.
-    format.setIndent(1);
-    if (style != QTextListFormat::ListDisc && style != QTextListFormat::ListCircle &&
-        style != QTextListFormat::ListSquare) {
-        format.setNumberPrefix(prefix);
-        format.setNumberSuffix(suffix.isEmpty() && prefix.isEmpty() ? QStringLiteral(".") : suffix);
-    }
-    if (m_list && m_listFormat == format) {
-        m_list->add(m_cursor.block());
-        return;
-    }
-    m_list = m_cursor.createList(format);
-    m_listFormat = format;
 }
 
 void TReader::endParagraph()
@@ -988,62 +777,3 @@ bool readRtf(const QByteArray& rtf, QTextDocument& document, const TReadLimits& 
 
 }  // namespace Rtf
 
-namespace Rtf::Reading {
-
-namespace {
-
-bool isRomanNumber(const QString& core, bool lower)
-{
-    const QString letters = lower ? QStringLiteral("ivxlcdm") : QStringLiteral("IVXLCDM");
-    for (const QChar c : core) {
-        if (!letters.contains(c))
-            return false;
-    }
-    // A single "c", "d", "l" or "m" is rather a letter of an alphabetic list.
-    return core.size() > 1 || core == letters.mid(0, 1) || core == letters.mid(1, 1) || core == letters.mid(2, 1);
-}
-
-}  // namespace
-
-QTextListFormat::Style styleOfMarker(const QString& marker, QString* prefix, QString* suffix)
-{
-    QString text = marker;
-    text.remove(u'\t');
-    text = text.trimmed();
-    qsizetype start = 0;
-    while (start < text.size() && !text[start].isLetterOrNumber())
-        ++start;
-    qsizetype end = start;
-    while (end < text.size() && text[end].isLetterOrNumber())
-        ++end;
-    const QString core = text.mid(start, end - start);
-    const QString before = text.left(start);
-    const QString after = text.mid(end);
-    const auto numbered = [&](QTextListFormat::Style style) {
-        *prefix = before.left(4);
-        *suffix = after.left(4);
-        return style;
-    };
-    if (core.isEmpty())
-        return text == QStringLiteral("\u00a7") || text == QStringLiteral("\u25aa") || text == QStringLiteral("\u25a0")
-                   ? QTextListFormat::ListSquare
-                   : QTextListFormat::ListDisc;
-    if (core == QStringLiteral("o") && before.isEmpty() && after.isEmpty())
-        return QTextListFormat::ListCircle;  // the second-level bullet of word processors
-    bool digits = true;
-    for (const QChar c : core)
-        digits = digits && c.isDigit();
-    if (digits)
-        return numbered(QTextListFormat::ListDecimal);
-    if (isRomanNumber(core, true))
-        return numbered(QTextListFormat::ListLowerRoman);
-    if (isRomanNumber(core, false))
-        return numbered(QTextListFormat::ListUpperRoman);
-    if (core.size() <= 3 && core == core.toLower() && core[0].isLetter())
-        return numbered(QTextListFormat::ListLowerAlpha);
-    if (core.size() <= 3 && core == core.toUpper() && core[0].isLetter())
-        return numbered(QTextListFormat::ListUpperAlpha);
-    return QTextListFormat::ListDisc;
-}
-
-}  // namespace Rtf::Reading

@@ -1,13 +1,16 @@
 #pragma once
 
-// The RTF reader's inner parts, shared by its units: RtfReader.cpp (the
-// tokenizer, groups and the control words), RtfPictures.cpp, RtfTables.cpp.
+// The RTF reader's inner parts, shared by its units: RtfTokenizer.cpp (bytes to
+// groups, control words and text), RtfReader.cpp (groups, destinations, the
+// control words, text and paragraphs), RtfLists.cpp, RtfPictures.cpp,
+// RtfTables.cpp; code pages are RtfCodePages.cpp.
 
 #include "Rtf.h"
 
 #include <QByteArray>
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QImage>
 #include <QString>
 #include <QTextCharFormat>
@@ -137,6 +140,7 @@ struct TTableLevel
 
 constexpr int kMaxTableNesting = 16;
 constexpr int kMaxTableColumns = 64;
+constexpr int kFirstTableRows = 8;
 constexpr qint64 kMaxMergeWork = 20 * 1000 * 1000;
 
 QTextListFormat::Style styleOfMarker(const QString& marker, QString* prefix, QString* suffix);
@@ -260,7 +264,8 @@ private:
 
     std::vector<TTableLevel> m_tables;
     std::vector<TRowDefinition> m_rowDefinitions;  // by nesting level - 1
-    qint64 m_mergeWork = 0;  // cells Qt walks through for merges, which it does on each
+    qint64 m_mergeWork = 0;
+    QSet<QByteArray> m_ignoredWords;  // words no handler knows, passed over at once  // cells Qt walks through for merges, which it does on each
 };
 
 // A group that can be written back as it came: plain ASCII RTF with hex data

@@ -57,8 +57,9 @@ bool TReader::tableWord(const QByteArray& word, bool hasParameter, int parameter
         if (inText())
             endCell(1);
     } else if (word == "nestcell") {
-        // Only a paragraph of a nested table can end a nested cell.
-        const int level = qMax(tableLevel(), int(m_tables.size()));
+        // A nested cell of the paragraph's own level; a paragraph outside nested
+        // tables can only end one that is open.
+        const int level = tableLevel() >= 2 ? tableLevel() : int(m_tables.size());
         if (inText() && level >= 2)
             endCell(level);
     } else if (word == "row") {
@@ -122,7 +123,11 @@ void TReader::openTable()
     format.setBorderCollapse(true);
     format.setCellSpacing(0);
     format.setCellPadding(3);
-    QTextTable* table = m_cursor.insertTable(1, 1, format);
+    // Every change of a table's shape makes Qt walk the whole document: a top-level
+    // table starts with the columns of its row definition and room for some rows.
+    const size_t index = m_tables.size();
+    const int columns = index == 0 && !m_rowDefinitions.empty() ? int(m_rowDefinitions[0].cells.size()) : 1;
+    QTextTable* table = m_cursor.insertTable(kFirstTableRows, qBound(1, columns, kMaxTableColumns), format);
     TTableLevel level;
     level.table = table;
     m_tables.push_back(level);
@@ -171,8 +176,8 @@ void TReader::moveToCell(TTableLevel& level)
             level.row = level.usedRows - 1;
     }
     if (level.row >= table->rows()) {
-        // Each change of a table's shape costs a walk through all its cells at the next
-        // lookup: rows are added in growing steps and the unused ones removed at the end.
+        // Each change of a table's shape costs a walk through the document: rows are
+        // added in growing steps and the unused ones removed at the end.
         const int needed = level.row + 1 - table->rows();
         table->appendRows(qMax(needed, qMin(table->rows(), 4096)));
     }

@@ -66,10 +66,9 @@ public:
 
 private:
     void collectTables();
-    void collectCellColors(const QTextFrame* frame);
     void writeFrame(const QTextFrame* frame, int nesting);
     void writeTable(const QTextTable* table, int nesting);
-    void writeRowDefinition(const QTextTable* table, int row);
+    void writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights);
     void writeKept(const QTextCharFormat& format);
     int fontIndex(const QString& family);
     int colorIndex(const QColor& color);
@@ -150,23 +149,6 @@ void TWriter::collectTables()
     }
     if (bullets && m_symbolFont < 0)
         m_symbolFont = fontIndex(QStringLiteral("Symbol"));
-    collectCellColors(m_doc.rootFrame());
-}
-
-void TWriter::collectCellColors(const QTextFrame* frame)
-{
-    for (const QTextFrame* child : frame->childFrames()) {
-        if (const auto* table = qobject_cast<const QTextTable*>(child)) {
-            for (int row = 0; row < table->rows(); ++row) {
-                for (int column = 0; column < table->columns(); ++column) {
-                    const QTextTableCell cell = table->cellAt(row, column);
-                    if (cell.row() == row && cell.column() == column && cell.format().hasProperty(QTextFormat::BackgroundBrush))
-                        colorIndex(cell.format().background().color());
-                }
-            }
-        }
-        collectCellColors(child);
-    }
 }
 
 void TWriter::writeHeader()
@@ -523,10 +505,9 @@ std::vector<int> cellBoundaries(const QTextTable* table)
     return rights;
 }
 
-void TWriter::writeRowDefinition(const QTextTable* table, int row)
+void TWriter::writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights)
 {
     m_out += "\\trowd\\trgaph108\\trleft0";
-    const std::vector<int> rights = cellBoundaries(table);
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.row() < row)
@@ -552,9 +533,11 @@ void TWriter::writeRowDefinition(const QTextTable* table, int row)
 void TWriter::writeTable(const QTextTable* table, int nesting)
 {
     const char* cellMark = nesting > 1 ? "\\nestcell" : "\\cell";
+    const std::vector<int> rights = cellBoundaries(table);
+    std::vector<std::pair<QTextBlock, const QTextFrame*>> items;
     for (int row = 0; row < table->rows(); ++row) {
         if (nesting == 1) {
-            writeRowDefinition(table, row);
+            writeRowDefinition(table, row, rights);
             lineBreak();
         }
         for (int column = 0; column < table->columns(); ++column) {
@@ -568,7 +551,7 @@ void TWriter::writeTable(const QTextTable* table, int nesting)
                 lineBreak();
                 continue;
             }
-            std::vector<std::pair<QTextBlock, const QTextFrame*>> items;
+            items.clear();
             for (auto it = cell.begin(); !it.atEnd(); ++it)
                 items.emplace_back(it.currentBlock(), it.currentFrame());
             for (size_t n = 0; n < items.size(); ++n) {
@@ -587,7 +570,7 @@ void TWriter::writeTable(const QTextTable* table, int nesting)
             m_out += "\\row";
         } else {
             m_out += "{\\*\\nesttableprops";
-            writeRowDefinition(table, row);
+            writeRowDefinition(table, row, rights);
             m_out += "\\nestrow}{\\nonesttables\\par}";
         }
         lineBreak();
@@ -619,9 +602,13 @@ void TWriter::writeFrame(const QTextFrame* frame, int nesting)
 QByteArray TWriter::write()
 {
     collectTables();
-    writeHeader();
+    // The body first: cell backgrounds join the colour table as the rows are written.
     writeFrame(m_doc.rootFrame(), 0);
     m_out += "}\r\n";
+    QByteArray body;
+    body.swap(m_out);
+    writeHeader();
+    m_out += body;
     return m_out;
 }
 

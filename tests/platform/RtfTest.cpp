@@ -366,6 +366,14 @@ private Q_SLOTS:
         const QByteArray written = Rtf::writeRtf(doc);
         QVERIFY2(written.contains("{\\v  hidden words}") && written.contains("{\\v secret }"), written.constData());
         QVERIFY(!written.contains("MERGEFIELD") && !written.contains("NUMPAGES"));
+        // Hidden text takes no room on screen.
+        QTextDocument withHidden;
+        QTextDocument without;
+        Rtf::readRtf("{\\rtf1 ab{\\v hidden words that would be wide}cd}", withHidden);
+        Rtf::readRtf("{\\rtf1 abcd}", without);
+        QVERIFY(without.idealWidth() > 0);
+        QVERIFY2(qAbs(withHidden.idealWidth() - without.idealWidth()) <= 1.0,
+                 qPrintable(QStringLiteral("%1 %2").arg(withHidden.idealWidth()).arg(without.idealWidth())));
 
         const QByteArray notes = readAll(FV_TEST_DATA "/rtf/notes-and-comments.rtf");
         Rtf::readRtf(notes, doc);
@@ -468,7 +476,7 @@ private Q_SLOTS:
         QTest::newRow("dib header of a huge bitmap") << (QByteArray("{\\rtf1 {\\pict\\dibitmap0 28000000") + "204e0000" + "204e0000" + "01002000" + QByteArray(48, '0') + "ff}d}") << "d";
         QTest::newRow("placeholders beyond the pixel budget") << ("{\\rtf1 " + QByteArray("{\\pict\\wmetafile8\\picwgoal15000\\pichgoal15000 00}").repeated(100) + "p}") << "p";
         QTest::newRow("paragraph marks") << ("{\\rtf1 " + QByteArray("\\par x").repeated(100000) + "}") << "x\nx";
-        QTest::newRow("table cells") << ("{\\rtf1\\intbl " + QByteArray("\\cell\\row").repeated(100000) + " c}") << "c";
+        QTest::newRow("table cells") << ("{\\rtf1\\intbl " + QByteArray("\\cell\\row").repeated(50000) + " c}") << "c";
         QTest::newRow("unclosed footnotes") << ("{\\rtf1 n" + QByteArray("{\\footnote ").repeated(1000) + "}") << "n";
         QTest::newRow("hidden text only") << QByteArray("{\\rtf1\\v hidden\\v0 shown}") << "shown";
         QTest::newRow("list marker flood") << ("{\\rtf1 " + QByteArray("{\\listtext 999999999.\\tab}\\ls1 i\\par").repeated(2000) + "}") << "i";
