@@ -21,7 +21,6 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTest>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <memory>
@@ -515,11 +514,8 @@ private Q_SLOTS:
         QCOMPARE(saved.pages[1].fields.size(), size_t(9));
         QStringList savedTexts;
         for (const TCategoryField& field : saved.pages[1].fields) {
-            if (!field.empty) {
-                QTextDocument document;
-                Rtf::readRtf(field.rtf, document);
-                savedTexts << document.toPlainText();
-            }
+            if (!field.empty)
+                savedTexts << Rtf::rtfToPlainText(field.rtf);
         }
         QCOMPARE(savedTexts, originalTexts);
     }
