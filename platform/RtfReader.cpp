@@ -1210,8 +1210,12 @@ void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
 bool readRtf(const QByteArray& rtf, QTextDocument& document, const TReadLimits& limits)
 {
     document.clear();
+    // One edit: the document is laid out once, not after every run of text.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     TReader reader(rtf, document, limits);
     reader.run();
+    edit.endEditBlock();
     return rtf.trimmed().startsWith("{\\rtf");
 }
 
