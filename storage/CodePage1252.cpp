@@ -121,7 +121,7 @@ TByteLines::TByteLines(const QByteArray& bytes) : m_bytes(bytes)
             break;
         qsizetype next = end + 1;
         if (end == cr) {
-            if (lf == end + 1) {
+            if (lf == end + 1 && lf < size) {
                 next = end + 2;
                 lf = find('\n', next);
             }
