@@ -4,6 +4,7 @@
 #include "LoadSaveUser.h"
 #include "RunState.h"
 #include "ScratchFiles.h"
+#include "reminder/ReminderTimer.h"
 #include "reminder/Reminders.h"
 #include "shell/DialogCalls.h"
 #include "shell/PluginSettings.h"
@@ -28,6 +29,9 @@ class TPageTabs;
 class QTabBar;
 class QTimer;
 class TPageElements;
+class TEditCommands;
+class TEditToolbar;
+class TFreeformMode;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -97,12 +101,18 @@ public:
     TColumns& columns() { return m_columns; }
     TPluginSettings& plugins() { return m_plugins; }
     TReminders& reminders() { return m_reminders; }
+    TReminderTimer& reminderTimer() { return *m_reminderTimer; }
+    QTimer* reminderTimerTimer() const { return tmrReminder; }
     TPageElements& pageElements() { return *m_elements; }
     TCategoryStore& categoryStore() { return *m_categoryStore; }
     TNavigation& navigation() { return *m_navigation; }
     TPageTabs& pageTabs() { return *m_pageTabs; }
     TCategoryButtons& categoryButtons() { return *m_categoryButtons; }
     TDialogCalls& dialogCalls() { return *m_dialogCalls; }
+    TEditCommands& editCommands() { return *m_editCommands; }
+    // Takes the selected category for editing before a change; false stops the change.
+    bool lockActualCategory();
+    TFreeformMode& freeformMode() { return *m_freeform; }
     void LoadCategory();
     void SaveCategory();
     // The page design command: picks a design for the shown page and applies it.
@@ -129,8 +139,10 @@ private:
     void testLibraryCongruency();
     void buildWorkspace();
     void createDialogCalls();
+    void wireReminder();
     void layoutPage(int page);
     void showPagesMenu(const QPoint& at);
+    void showNotebookMenu(const QPoint& at);
     void focusFirstElementOfShownPage();
 
     TOptions m_options;
@@ -143,15 +155,19 @@ private:
     QStackedWidget* m_notebook = nullptr;
     QTabBar* m_tabs = nullptr;
     TPageElements* m_elements = nullptr;
+    TEditCommands* m_editCommands = nullptr;
+    TEditToolbar* m_editToolbar = nullptr;
     TCategoryStore* m_categoryStore = nullptr;
     TCategoryButtons* m_categoryButtons = nullptr;
     TPageTabs* m_pageTabs = nullptr;
     TNavigation* m_navigation = nullptr;
     TNavigationKeys* m_navigationKeys = nullptr;
+    TFreeformMode* m_freeform = nullptr;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;
     std::unique_ptr<TDialogCalls> m_dialogCalls;
+    std::unique_ptr<TReminderTimer> m_reminderTimer;
     bool m_loadUserDataInFormCreate = false;
     bool m_textsTranslated = false;
     bool m_ended = false;
