@@ -123,5 +123,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixture().run->form->ExitFolivo(true);
+    // The window goes while the application object still exists, not among the statics at exit.
+    fixture().run.reset();
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
@@ -770,8 +771,12 @@ void TReader::colorTableText(char byte)
 bool readRtf(const QByteArray& rtf, QTextDocument& document, const TReadLimits& limits)
 {
     document.clear();
+    // One edit: the document is laid out once, not after every run of text.
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
     Reading::TReader reader(rtf, document, limits);
     reader.run();
+    edit.endEditBlock();
     return rtf.trimmed().startsWith("{\\rtf");
 }
 

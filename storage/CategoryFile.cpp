@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 QStringList emptyCategoryFileLines(bool withPadding)
 {
@@ -30,20 +32,8 @@ QString categoryFileDescription()
 
 namespace {
 
-const QString kPageLine = QStringLiteral("        <Page id = \"%1\" >");
-const QString kFieldLine = QStringLiteral("            <Field id = \"%1\" >");
 const QByteArray kPositionLine = "                <FieldPositon>";
 const QByteArray kContentEndLine = "                </FieldContent>";
-
-QByteArray lowerAscii(QByteArrayView text)
-{
-    QByteArray lower(text.data(), text.size());
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
-    }
-    return lower;
-}
 
 bool isBlankLine(QByteArrayView line)
 {
@@ -61,10 +51,26 @@ qsizetype skipBlanks(QByteArrayView line, qsizetype i)
     return i;
 }
 
+// ASCII letters in lower case, as qstrnicmp compares them.
+constexpr char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c;
+}
+
+// The same as qstrnicmp(...) == 0 on two equally long texts, without a table
+// lookup for the bytes that are equal as they are (nearly all of them here).
+bool sameIgnoringCase(const char* a, const char* b, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (a[i] != b[i] && asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
+}
+
 bool hasAt(QByteArrayView line, qsizetype at, QByteArrayView text)
 {
-    return at >= 0 && at + text.size() <= line.size() &&
-           qstrnicmp(line.data() + at, text.size(), text.data(), text.size()) == 0;
+    return at >= 0 && at + text.size() <= line.size() && sameIgnoringCase(line.data() + at, text.data(), text.size());
 }
 
 // Past "<tag>" at the line's first non-blank character, or -1.
@@ -107,17 +113,20 @@ bool isValueLineOf(QByteArrayView line, QByteArrayView tag)
 }
 
 // Structure lines by their whole text (letter case ignored, indentation kept),
-// each with its positions in order, so a search from a position is a binary
-// search and a category of 50 pages of 64 fields stays linear to read.
-// Only lines of up to kMaxLineLength bytes are indexed: every structure line of
-// the format is shorter, and value lines (longer) are read by position. Looking
-// up a longer line is a programming error.
+// each kind with its positions in order, so a search from a position is a
+// binary search and a category of 50 pages of 64 fields stays linear to read.
+// The lines looked up by position are page and field starts by their number,
+// the position and content end lines of fields; the few header lines are
+// searched among the other structure lines. Only lines of up to kMaxLineLength
+// bytes that start with '<' after blanks are indexed: every structure line of
+// the format is such a line, and value lines (longer) are read by position.
 class TStructureIndex
 {
 public:
     static constexpr qsizetype kMaxLineLength = 64;
+    static constexpr int kMaxPageNumber = kMaxPagesPerCategory + 1;
 
-    TStructureIndex(const CodePage1252::TByteLines& lines, int from)
+    TStructureIndex(const CodePage1252::TByteLines& lines, int from) : m_lines(lines)
     {
         for (int i = from; i < lines.count(); ++i) {
             const QByteArrayView line = lines.view(i);
@@ -128,26 +137,45 @@ public:
                 ++first;
             if (first >= line.size() || line[first] != '<')
                 continue;
-            const QByteArray lower = lowerAscii(line);
-            m_positions[lower].push_back(i);
-            if (lower.startsWith("        <page id = \"") && lower.endsWith("\" >"))
+            if (hasAt(line, 0, kPagePrefix) && line.endsWith("\" >")) {
                 m_pageStarts.push_back(i);
+                const int n = numberBetween(line, kPagePrefix.size(), kMaxPageNumber);
+                if (n > 0)
+                    m_pages[size_t(n)].push_back(i);
+            } else if (hasAt(line, 0, kFieldPrefix) && line.endsWith("\" >")) {
+                const int n = numberBetween(line, kFieldPrefix.size(), kMaxFieldsPerPage);
+                if (n > 0)
+                    m_fields[size_t(n)].push_back(i);
+            } else if (sameLine(line, kPositionLine)) {
+                m_fieldPositions.push_back(i);
+            } else if (sameLine(line, kContentEndLine)) {
+                m_contentEnds.push_back(i);
+            } else {
+                m_others.push_back(i);
+            }
         }
     }
 
-    int first(const QByteArray& line) const { return firstFrom(line, 0, -1); }
-    int first(const QString& line) const { return first(CodePage1252::encode(line)); }
-    // The first position at or after from and before before (-1: no bound), or -1.
-    int firstFrom(const QByteArray& line, int from, int before) const
+    // The line that starts page n (from 1), or -1.
+    int page(int n) const { return n >= 1 && n <= kMaxPageNumber ? firstIn(m_pages[size_t(n)], 0, -1) : -1; }
+    // The start of field j (from 1) at or after from and before before (-1: no bound), or -1.
+    int field(int j, int from, int before) const
+    {
+        return j >= 1 && j <= kMaxFieldsPerPage ? firstIn(m_fields[size_t(j)], from, before) : -1;
+    }
+    int fieldPosition(int from, int before) const { return firstIn(m_fieldPositions, from, before); }
+    int contentEnd(int from, int before) const { return firstIn(m_contentEnds, from, before); }
+    // Any other structure line, by its whole text.
+    int first(QByteArrayView line) const { return firstFrom(line, 0, -1); }
+    int firstFrom(QByteArrayView line, int from, int before) const
     {
         Q_ASSERT(line.size() <= kMaxLineLength);
-        const auto it = m_positions.constFind(lowerAscii(line));
-        if (it == m_positions.constEnd())
-            return -1;
-        const auto found = std::lower_bound(it->begin(), it->end(), from);
-        if (found == it->end() || (before >= 0 && *found >= before))
-            return -1;
-        return *found;
+        const auto begin = std::lower_bound(m_others.begin(), m_others.end(), from);
+        for (auto it = begin; it != m_others.end() && (before < 0 || *it < before); ++it) {
+            if (sameLine(m_lines.view(*it), line))
+                return *it;
+        }
+        return -1;
     }
     // The first line after `after` that starts a page block, whatever its number.
     int nextPageStart(int after) const
@@ -158,51 +186,125 @@ public:
     const std::vector<int>& pageStarts() const { return m_pageStarts; }
 
 private:
-    QHash<QByteArray, std::vector<int>> m_positions;
+    static inline const QByteArray kPagePrefix = "        <page id = \"";
+    static inline const QByteArray kFieldPrefix = "            <field id = \"";
+
+    static bool sameLine(QByteArrayView a, QByteArrayView b)
+    {
+        return a.size() == b.size() && sameIgnoringCase(a.data(), b.data(), a.size());
+    }
+    // The number written as "%1" writes it between the prefix and "\" >", or 0.
+    static int numberBetween(QByteArrayView line, qsizetype from, int maximum)
+    {
+        const qsizetype to = line.size() - 3;
+        if (to <= from || to - from > 3 || line[from] == '0')
+            return 0;
+        int number = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            if (line[i] < '0' || line[i] > '9')
+                return 0;
+            number = number * 10 + (line[i] - '0');
+        }
+        return number <= maximum ? number : 0;
+    }
+    static int firstIn(const std::vector<int>& positions, int from, int before)
+    {
+        const auto found = std::lower_bound(positions.begin(), positions.end(), from);
+        if (found == positions.end() || (before >= 0 && *found >= before))
+            return -1;
+        return *found;
+    }
+
+    const CodePage1252::TByteLines& m_lines;
+    std::array<std::vector<int>, kMaxPageNumber + 1> m_pages;
+    std::array<std::vector<int>, kMaxFieldsPerPage + 1> m_fields;
+    std::vector<int> m_fieldPositions;
+    std::vector<int> m_contentEnds;
+    std::vector<int> m_others;
     std::vector<int> m_pageStarts;
 };
 
-// Lines by position, decoded when read; a position past the end reads as ""
+// The value of a value line as the value reader finds it: false when the line
+// has no opening sequence; empty when the closing sequence is not within the
+// window. Positions of the bytes are those of the decoded characters.
+bool valueOf(QByteArrayView line, QByteArrayView& value)
+{
+    const qsizetype open = line.indexOf("= \"");
+    if (open < 0)
+        return false;
+    const QByteArrayView window = line.sliced(open + 3, qMin<qsizetype>(255, line.size() - open - 3));
+    const qsizetype close = window.indexOf("\" <");
+    value = close < 0 ? QByteArrayView() : window.first(close);
+    return true;
+}
+
+// Lines by position; a position past the end reads as a line without a value
 // and marks the read failed.
 class TSpanReader
 {
 public:
     explicit TSpanReader(const CodePage1252::TByteLines& lines) : m_lines(lines) {}
-    QString at(int index)
+    // False when the line has no value (or is past the end).
+    bool value(int index, QByteArrayView& value)
     {
         if (index < 0 || index >= m_lines.count()) {
             m_failed = true;
-            return QString();
+            return false;
         }
-        return m_lines.text(index);
+        return valueOf(m_lines.view(index), value);
+    }
+    QString text(int index, const QString& defaultValue)
+    {
+        QByteArrayView bytes;
+        if (!value(index, bytes))
+            return defaultValue;
+        return bytes.isEmpty() ? QString() : CodePage1252::decode(bytes);
+    }
+    qint32 integer(int index, qint32 defaultValue, qint32 minimum, qint32 maximum)
+    {
+        QByteArrayView bytes;
+        value(index, bytes);
+        qint32 number = 0;
+        if (bytes.isEmpty() || !parseDecimalInteger(CodePage1252::decode(bytes), number))
+            return defaultValue;
+        return qBound(minimum, number, maximum);
+    }
+    // Flags of this file in any letter case: other tools and hand edits write
+    // "false", and reading that as the default would shift every line after it.
+    bool flag(int index, bool defaultFlag)
+    {
+        QByteArrayView bytes;
+        value(index, bytes);
+        if (bytes.size() == 4 && sameIgnoringCase(bytes.data(), "TRUE", 4))
+            return true;
+        if (bytes.size() == 5 && sameIgnoringCase(bytes.data(), "FALSE", 5))
+            return false;
+        return defaultFlag;
+    }
+    TColor color(int index, TColor defaultColor)
+    {
+        QByteArrayView bytes;
+        value(index, bytes);
+        // Nearly every color of a file is one of a few names: each is read once.
+        for (const auto& [text, known] : m_colors) {
+            if (text == bytes)
+                return known.has_value() ? *known : defaultColor;
+        }
+        TColor color = defaultColor;
+        std::optional<TColor> known;
+        if (stringToColor(CodePage1252::decode(bytes), color))
+            known = color;
+        if (m_colors.size() < 32)
+            m_colors.emplace_back(bytes.toByteArray(), known);
+        return known.has_value() ? *known : defaultColor;
     }
     bool failed() const { return m_failed; }
 
 private:
     const CodePage1252::TByteLines& m_lines;
     bool m_failed = false;
+    std::vector<std::pair<QByteArray, std::optional<TColor>>> m_colors;
 };
-
-TColor colorValue(const QString& line, TColor defaultColor)
-{
-    TColor color = defaultColor;
-    const QString text = getXmlValueAsString(line, QString());
-    if (!stringToColor(text, color))
-        return defaultColor;
-    return color;
-}
-
-// Flags of this file in any letter case: other tools and hand edits write
-// "false", and reading that as the default would shift every line after it.
-bool flagValue(const QString& line, bool defaultFlag)
-{
-    const QString text = getXmlValueAsString(line, QString());
-    if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0)
-        return true;
-    if (text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-        return false;
-    return defaultFlag;
-}
 
 // The rich text of lines first..last-1 with CR LF after each line: a slice of
 // the file when it already is so, else rebuilt.
@@ -247,7 +349,6 @@ public:
     TInternalLoadSaveState read();
 
 private:
-    QString at(int line) { return m_in.at(line); }
     QByteArrayView view(int line) const
     {
         return line >= 0 && line < m_lines.count() ? m_lines.view(line) : QByteArrayView();
@@ -291,20 +392,20 @@ int TCategoryReader::readField(int m, int limit, bool freeform, TCategoryField& 
     place(m);
     expectStructure(m + 1, "FieldConfiguration");
     expectValue(m + 2, "FieldFieldType");
-    field.descriptionShown = flagValue(at(m + 3), true);
+    field.descriptionShown = m_in.flag(m + 3, true);
     expectValue(m + 3, "FieldDecriptionLineVisible");
     int t = 0;
     if (field.descriptionShown) {
-        field.descriptionText = getXmlValueAsString(at(m + 4), QString());
-        field.descriptionFontColor = colorValue(at(m + 5), clBlack);
-        field.descriptionBackgroundColor = colorValue(at(m + 6), clWhite);
+        field.descriptionText = m_in.text(m + 4, QString());
+        field.descriptionFontColor = m_in.color(m + 5, clBlack);
+        field.descriptionBackgroundColor = m_in.color(m + 6, clWhite);
         expectValue(m + 4, "FieldDecriptionLine");
         expectValue(m + 5, "FieldDecriptionLineFontColor");
         expectValue(m + 6, "FieldDecriptionLineBackgroundColor");
         t = 3;
     }
     expectValue(m + t + 4, "FieldFontColor");
-    field.backgroundColor = colorValue(at(m + t + 5), clWhite);
+    field.backgroundColor = m_in.color(m + t + 5, clWhite);
     expectValue(m + t + 5, "FieldBackgroundColor");
     expectValue(m + t + 6, "FieldImportance");
     expectValue(m + t + 7, "FieldWordWrap");
@@ -313,16 +414,16 @@ int TCategoryReader::readField(int m, int limit, bool freeform, TCategoryField& 
     if (freeform) {
         // Searched within the field's own page: one missing rectangle must not
         // take the next page's.
-        const int p = m_index.firstFrom(kPositionLine, m + 1, limit);
+        const int p = m_index.fieldPosition(m + 1, limit);
         if (p < 0) {
             m_broken = true;
             return m + t + 8;
         }
         place(p);
-        field.left = getXmlValueAsInteger(at(p + 1), 0, 0, 10000);
-        field.top = getXmlValueAsInteger(at(p + 2), 0, 0, 10000);
-        field.width = getXmlValueAsInteger(at(p + 3), 0, 0, 10000);
-        field.height = getXmlValueAsInteger(at(p + 4), 0, 0, 10000);
+        field.left = m_in.integer(p + 1, 0, 0, 10000);
+        field.top = m_in.integer(p + 2, 0, 0, 10000);
+        field.width = m_in.integer(p + 3, 0, 0, 10000);
+        field.height = m_in.integer(p + 4, 0, 0, 10000);
         expectValue(p + 1, "Left");
         expectValue(p + 2, "Top");
         expectValue(p + 3, "Width");
@@ -330,14 +431,14 @@ int TCategoryReader::readField(int m, int limit, bool freeform, TCategoryField& 
         expectStructure(p + 5, "/FieldPositon");
         emptyLine = p + 6;
     }
-    field.empty = flagValue(at(emptyLine), true);
+    field.empty = m_in.flag(emptyLine, true);
     expectValue(emptyLine, "FieldIsEmpty");
     int last = emptyLine;
     if (!field.empty) {
         expectStructure(emptyLine + 1, "FieldContent");
         // The field's own end line, not the first one nobody took: a stray end
         // line left by another field must not cut this one short.
-        const int z = m_index.firstFrom(kContentEndLine, emptyLine + 2, limit);
+        const int z = m_index.contentEnd(emptyLine + 2, limit);
         if (z < 0) {
             m_broken = true;
             field.empty = true;
@@ -356,21 +457,21 @@ int TCategoryReader::readPage(int c, int limit, int n, TCategoryPage& page)
 {
     place(c);
     expectStructure(c + 1, "PageConfiguration");
-    page.name = getXmlValueAsString(at(c + 2), QStringLiteral("-"));
+    page.name = m_in.text(c + 2, QStringLiteral("-"));
     expectValue(c + 2, "PageName");
-    page.titleShown = flagValue(at(c + 3), true);
+    page.titleShown = m_in.flag(c + 3, true);
     expectValue(c + 3, "PageDescriptionLineVisible");
     int h = 0;
     if (page.titleShown) {
-        page.titleText = getXmlValueAsString(at(c + 4), QString());
-        page.titleFontColor = colorValue(at(c + 5), clBlack);
-        page.titleBackgroundColor = colorValue(at(c + 6), clWhite);
+        page.titleText = m_in.text(c + 4, QString());
+        page.titleFontColor = m_in.color(c + 5, clBlack);
+        page.titleBackgroundColor = m_in.color(c + 6, clWhite);
         expectValue(c + 4, "PageDescriptionLineText");
         expectValue(c + 5, "PageDescriptionLineFontColor");
         expectValue(c + 6, "PageDescriptionLineBackgroundColor");
         h = 3;
     }
-    const QString designName = getXmlValueAsString(at(c + h + 4), QStringLiteral("DESIGN_UNDEFINED"));
+    const QString designName = m_in.text(c + h + 4, QStringLiteral("DESIGN_UNDEFINED"));
     expectValue(c + h + 4, "PageDesign");
     expectValue(c + h + 5, "PageFloating");
     expectStructure(c + h + 6, "/PageConfiguration");
@@ -384,7 +485,7 @@ int TCategoryReader::readPage(int c, int limit, int n, TCategoryPage& page)
     for (int j = 1; j <= kMaxFieldsPerPage; ++j) {
         // By its own number within its own page: a gap in the numbers leaves the
         // later blocks unread (and so reported) instead of lending them to the next page.
-        const int m = m_index.firstFrom(CodePage1252::encode(kFieldLine.arg(j)), c + 1, limit);
+        const int m = m_index.field(j, c + 1, limit);
         if (m < 0)
             break;
         TCategoryField field;
@@ -478,11 +579,10 @@ bool TCategoryReader::collectLeftOvers()
         const QByteArrayView text = m_lines.view(line);
         if (line == end)
             afterEnd = true;
-        const QByteArray lower = lowerAscii(text.first(qMin<qsizetype>(40, text.size())));
-        if (lower.startsWith("        <page id = \"")) {
+        if (hasAt(text, 0, "        <page id = \"")) {
             page = numberAfter(text, 20);
             field = 0;
-        } else if (lower.startsWith("            <field id = \"")) {
+        } else if (hasAt(text, 0, "            <field id = \"")) {
             field = numberAfter(text, 25);
         }
         if (m_placed[size_t(line)]) {
@@ -537,10 +637,10 @@ TInternalLoadSaveState TCategoryReader::read()
         if (info >= 0 && info + 1 < m_lines.count())
             m_record.name = getXmlValueAsString(m_lines.text(info + 1), QString());
 
-        int c = beforeEnd(m_index.first(kPageLine.arg(1)));
+        int c = beforeEnd(m_index.page(1));
         int lastPageEnd = m_body;
         for (int n = 1; n <= kMaxPagesPerCategory; ++n) {
-            const int next = beforeEnd(m_index.first(kPageLine.arg(n + 1)));
+            const int next = beforeEnd(m_index.page(n + 1));
             const bool last = next < 0 || n == kMaxPagesPerCategory;
             if (c < 0) {
                 state = RESULT_ERRORINDEX;
@@ -608,6 +708,12 @@ TInternalLoadSaveState readCategoryBytes(const QByteArray& bytes, int bodyLine, 
     return readCategory(lines, bodyLine, record, notes);
 }
 
+TInternalLoadSaveState readCategoryLines(const CodePage1252::TByteLines& lines, int bodyLine, TCategoryRecord& record,
+                                         std::vector<TCategoryReadNote>* notes)
+{
+    return readCategory(lines, bodyLine, record, notes);
+}
+
 QString describeReadNote(const TCategoryReadNote& note)
 {
     QString where = note.firstLine == note.lastLine ? QStringLiteral("line %1").arg(note.firstLine)
@@ -628,6 +734,32 @@ void appendLine(QByteArray& out, const QString& line)
     out += CodePage1252::encode(line);
     out += "\r\n";
 }
+
+// Lines of this program's own text are ASCII: they go in as they stand.
+void appendConstant(QByteArray& out, QByteArrayView line)
+{
+    out += line;
+    out += "\r\n";
+}
+
+void appendNumberedLine(QByteArray& out, QByteArrayView head, int number, QByteArrayView tail)
+{
+    out += head;
+    out += QByteArray::number(number);
+    out += tail;
+    out += "\r\n";
+}
+
+// The line xmlValueLine makes, encoded; head and tag are ASCII.
+void appendValueLine(QByteArray& out, QByteArrayView head, const QString& value, QByteArrayView tag)
+{
+    out += head;
+    out += CodePage1252::encode(sanitizeXmlValue(value));
+    out += "\" </";
+    out += tag;
+    out += ">\r\n";
+}
+
 
 
 }  // namespace
@@ -665,81 +797,81 @@ int fieldsToWrite(int design)
 QByteArray writePageBlock(const TCategoryPage& page, int n)
 {
     QByteArray out;
-    appendLine(out, kPageLine.arg(n));
-    appendLine(out, QStringLiteral("            <PageConfiguration>"));
-    appendLine(out, xmlValueLine("                <PageName>                              = \"", page.name, "PageName"));
+    appendNumberedLine(out, "        <Page id = \"", n, "\" >");
+    appendConstant(out, "            <PageConfiguration>");
+    appendValueLine(out, "                <PageName>                              = \"", page.name, "PageName");
     if (page.titleShown) {
-        appendLine(out, QStringLiteral("                <PageDescriptionLineVisible>            = \"TRUE\" "
-                                       "</PageDescriptionLineVisible>"));
-        appendLine(out, xmlValueLine("                <PageDescriptionLineText>               = \"", page.titleText,
-                                  "PageDescriptionLineText"));
-        appendLine(out, xmlValueLine("                <PageDescriptionLineFontColor>          = \"",
-                                  colorToString(page.titleFontColor), "PageDescriptionLineFontColor"));
-        appendLine(out, xmlValueLine("                <PageDescriptionLineBackgroundColor>    = \"",
-                                  colorToString(page.titleBackgroundColor), "PageDescriptionLineBackgroundColor"));
+        appendConstant(out, "                <PageDescriptionLineVisible>            = \"TRUE\" "
+                       "</PageDescriptionLineVisible>");
+        appendValueLine(out, "                <PageDescriptionLineText>               = \"", page.titleText,
+                        "PageDescriptionLineText");
+        appendValueLine(out, "                <PageDescriptionLineFontColor>          = \"",
+                        colorToString(page.titleFontColor), "PageDescriptionLineFontColor");
+        appendValueLine(out, "                <PageDescriptionLineBackgroundColor>    = \"",
+                        colorToString(page.titleBackgroundColor), "PageDescriptionLineBackgroundColor");
     } else {
-        appendLine(out, QStringLiteral("                           <PageDescriptionLineVisible> = \"FALSE\" "
-                                       "</PageDescriptionLineVisible>"));
+        appendConstant(out, "                           <PageDescriptionLineVisible> = \"FALSE\" "
+                       "</PageDescriptionLineVisible>");
     }
     const QString designName = page.design == kPageDesignUndefined && !page.designName.isEmpty()
                                    ? page.designName
                                    : pageDesignName(page.design);
-    appendLine(out, xmlValueLine("                <PageDesign>                            = \"", designName, "PageDesign"));
-    appendLine(out, QStringLiteral("                <PageFloating>                          = \"FALSE\" </PageFloating>"));
-    appendLine(out, QStringLiteral("            </PageConfiguration>"));
+    appendValueLine(out, "                <PageDesign>                            = \"", designName, "PageDesign");
+    appendConstant(out, "                <PageFloating>                          = \"FALSE\" </PageFloating>");
+    appendConstant(out, "            </PageConfiguration>");
 
     const bool freeform = page.design == kPageDesignFreeform;
     // Fields beyond what the design shows came from the file and stay in it.
     const int count = qMin<int>(int(page.fields.size()), kMaxFieldsPerPage);
     for (int j = 1; j <= count; ++j) {
         const TCategoryField& field = page.fields[size_t(j - 1)];
-        appendLine(out, kFieldLine.arg(j));
-        appendLine(out, QStringLiteral("                <FieldConfiguration>"));
-        appendLine(out, QStringLiteral("                    <FieldFieldType>                     = \"RICHEDIT\" "
-                                       "</FieldFieldType>"));
+        appendNumberedLine(out, "            <Field id = \"", j, "\" >");
+        appendConstant(out, "                <FieldConfiguration>");
+        appendConstant(out, "                    <FieldFieldType>                     = \"RICHEDIT\" "
+                       "</FieldFieldType>");
         if (field.descriptionShown) {
-            appendLine(out, QStringLiteral("                    <FieldDecriptionLineVisible>         = \"TRUE\" "
-                                           "</FieldDecriptionLineVisible>"));
-            appendLine(out, xmlValueLine("                    <FieldDecriptionLine>                = \"",
-                                      field.descriptionText, "FieldDecriptionLine"));
-            appendLine(out, xmlValueLine("                    <FieldDecriptionLineFontColor>       = \"",
-                                      colorToString(field.descriptionFontColor), "FieldDecriptionLineFontColor"));
-            appendLine(out, xmlValueLine("                    <FieldDecriptionLineBackgroundColor> = \"",
-                                      colorToString(field.descriptionBackgroundColor),
-                                      "FieldDecriptionLineBackgroundColor"));
+            appendConstant(out, "                    <FieldDecriptionLineVisible>         = \"TRUE\" "
+                           "</FieldDecriptionLineVisible>");
+            appendValueLine(out, "                    <FieldDecriptionLine>                = \"",
+                            field.descriptionText, "FieldDecriptionLine");
+            appendValueLine(out, "                    <FieldDecriptionLineFontColor>       = \"",
+                            colorToString(field.descriptionFontColor), "FieldDecriptionLineFontColor");
+            appendValueLine(out, "                    <FieldDecriptionLineBackgroundColor> = \"",
+                            colorToString(field.descriptionBackgroundColor),
+                            "FieldDecriptionLineBackgroundColor");
         } else {
-            appendLine(out, QStringLiteral("                    <FieldDecriptionLineVisible>         = \"FALSE\" "
-                                           "</FieldDecriptionLineVisible>"));
+            appendConstant(out, "                    <FieldDecriptionLineVisible>         = \"FALSE\" "
+                           "</FieldDecriptionLineVisible>");
         }
-        appendLine(out, QStringLiteral("                    <FieldFontColor>                     = \"ClBlack\" "
-                                       "</FieldFontColor>"));
-        appendLine(out, xmlValueLine("                    <FieldBackgroundColor>               = \"",
-                                  colorToString(field.backgroundColor), "FieldBackgroundColor"));
-        appendLine(out, QStringLiteral("                    <FieldImportance>                    = \"AVERAGE\" "
-                                       "</FieldImportance>"));
-        appendLine(out, QStringLiteral("                    <FieldWordWrap>                      = \"AUTOMATIC\" "
-                                       "</FieldWordWrap>"));
-        appendLine(out, QStringLiteral("                </FieldConfiguration>"));
+        appendConstant(out, "                    <FieldFontColor>                     = \"ClBlack\" "
+                       "</FieldFontColor>");
+        appendValueLine(out, "                    <FieldBackgroundColor>               = \"",
+                        colorToString(field.backgroundColor), "FieldBackgroundColor");
+        appendConstant(out, "                    <FieldImportance>                    = \"AVERAGE\" "
+                       "</FieldImportance>");
+        appendConstant(out, "                    <FieldWordWrap>                      = \"AUTOMATIC\" "
+                       "</FieldWordWrap>");
+        appendConstant(out, "                </FieldConfiguration>");
         if (freeform) {
-            appendLine(out, kPositionLine);
-            appendLine(out, QStringLiteral("                    <Left>   = \"%1\" </Left>").arg(field.left));
-            appendLine(out, QStringLiteral("                    <Top>    = \"%1\" </Top>").arg(field.top));
-            appendLine(out, QStringLiteral("                    <Width>  = \"%1\" </Width>").arg(field.width));
-            appendLine(out, QStringLiteral("                    <Height> = \"%1\" </Height>").arg(field.height));
-            appendLine(out, QStringLiteral("                </FieldPositon>"));
+            appendConstant(out, kPositionLine);
+            appendNumberedLine(out, "                    <Left>   = \"", field.left, "\" </Left>");
+            appendNumberedLine(out, "                    <Top>    = \"", field.top, "\" </Top>");
+            appendNumberedLine(out, "                    <Width>  = \"", field.width, "\" </Width>");
+            appendNumberedLine(out, "                    <Height> = \"", field.height, "\" </Height>");
+            appendConstant(out, "                </FieldPositon>");
         }
         if (field.empty || field.rtf.isEmpty()) {
-            appendLine(out, QStringLiteral("                <FieldIsEmpty> = \"TRUE\" </FieldIsEmpty>"));
+            appendConstant(out, "                <FieldIsEmpty> = \"TRUE\" </FieldIsEmpty>");
         } else {
-            appendLine(out, QStringLiteral("                <FieldIsEmpty> = \"FALSE\" </FieldIsEmpty>"));
-            appendLine(out, QStringLiteral("                <FieldContent>"));
+            appendConstant(out, "                <FieldIsEmpty> = \"FALSE\" </FieldIsEmpty>");
+            appendConstant(out, "                <FieldContent>");
             out += contentSafeForTheFile(field.rtf);
             // The closing line must stand on a line of its own.
             if (!field.rtf.endsWith('\n') && !field.rtf.endsWith('\r'))
                 out += "\r\n";
-            appendLine(out, kContentEndLine);
+            appendConstant(out, kContentEndLine);
         }
-        appendLine(out, QStringLiteral("            </Field>"));
+        appendConstant(out, "            </Field>");
     }
     // A page block ends with CR alone: the writer's step back lets the next
     // line overwrite the LF, and readers of these files rely on nothing else.
@@ -784,9 +916,10 @@ TInternalLoadSaveState loadCategoryFile(const QString& fileName, TCategoryRecord
     record = TCategoryRecord();
     QByteArray bytes;
     int bodyLine = 0;
+    CodePage1252::TByteLines lines;
     const TInternalLoadSaveState state =
-        loadXmlBytes(fileName, QStringLiteral("FolivoCategory"), retryDelayMs, bytes, bodyLine);
+        loadXmlBytes(fileName, QStringLiteral("FolivoCategory"), retryDelayMs, bytes, bodyLine, nullptr, &lines);
     if (state != RESULT_LOADSAVEOKAY)
         return state;
-    return readCategoryBytes(bytes, bodyLine, record, notes);
+    return readCategoryLines(lines, bodyLine, record, notes);
 }

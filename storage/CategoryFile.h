@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodePage1252.h"
 #include "FileOperations.h"
 #include "VclColors.h"
 
@@ -80,6 +81,9 @@ TInternalLoadSaveState readCategoryLines(const QStringList& lines, TCategoryReco
                                          std::vector<TCategoryReadNote>* notes = nullptr);
 // The same on a whole file's bytes, from the line after the root start tag.
 TInternalLoadSaveState readCategoryBytes(const QByteArray& bytes, int bodyLine, TCategoryRecord& record,
+                                         std::vector<TCategoryReadNote>* notes = nullptr);
+// The same on a file already split into lines (as loadXmlBytes hands them over).
+TInternalLoadSaveState readCategoryLines(const CodePage1252::TByteLines& lines, int bodyLine, TCategoryRecord& record,
                                          std::vector<TCategoryReadNote>* notes = nullptr);
 
 // The whole file, byte for byte: the empty form when the record is empty,

@@ -1,5 +1,7 @@
 #include "CodePage1252.h"
 
+#include <cstring>
+
 namespace {
 
 // 0x80..0x9F; 0 marks the five positions the code page leaves undefined.
@@ -105,20 +107,32 @@ TByteLines::TByteLines(const QByteArray& bytes) : m_bytes(bytes)
     m_starts.reserve(size_t(size / 40 + 1));
     m_ends.reserve(size_t(size / 40 + 1));
     m_nexts.reserve(size_t(size / 40 + 1));
+    // Line ends are found with memchr, which takes many bytes at a step.
+    auto find = [data, size](char c, qsizetype from) {
+        const void* found = from < size ? std::memchr(data + from, c, size_t(size - from)) : nullptr;
+        return found ? qsizetype(static_cast<const char*>(found) - data) : size;
+    };
     qsizetype start = 0;
-    qsizetype i = 0;
-    while (i < size) {
-        const char c = data[i];
-        // One comparison for nearly every byte: line ends are below the printable range.
-        if (static_cast<unsigned char>(c) > '\r' || (c != '\r' && c != '\n')) {
-            ++i;
-            continue;
+    qsizetype cr = find('\r', 0);
+    qsizetype lf = find('\n', 0);
+    while (true) {
+        const qsizetype end = qMin(cr, lf);
+        if (end >= size)
+            break;
+        qsizetype next = end + 1;
+        if (end == cr) {
+            if (lf == end + 1 && lf < size) {
+                next = end + 2;
+                lf = find('\n', next);
+            }
+            cr = find('\r', next);
+        } else {
+            lf = find('\n', next);
         }
         m_starts.push_back(start);
-        m_ends.push_back(i);
-        i += (c == '\r' && i + 1 < size && data[i + 1] == '\n') ? 2 : 1;
-        m_nexts.push_back(i);
-        start = i;
+        m_ends.push_back(end);
+        m_nexts.push_back(next);
+        start = next;
     }
     if (start < size) {
         m_starts.push_back(start);

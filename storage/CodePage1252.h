@@ -26,6 +26,7 @@ QByteArray joinLines(const QStringList& lines);
 class TByteLines
 {
 public:
+    TByteLines() = default;
     explicit TByteLines(const QByteArray& bytes);
 
     int count() const { return int(m_starts.size()); }

@@ -225,7 +225,8 @@ int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text
 namespace {
 
 TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                         QByteArray& bytes, int& bodyLine, double& readTime)
+                                         QByteArray& bytes, int& bodyLine, double& readTime,
+                                         CodePage1252::TByteLines* linesOut)
 {
     bodyLine = 0;
     TReadResult read = readBytes(fileName, bytes, &readTime);
@@ -246,23 +247,27 @@ TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString&
         if (!hasThreeLines(bytes))
             return RESULT_ERROREMPTY;
     }
-    const CodePage1252::TByteLines lines(bytes);
+    CodePage1252::TByteLines lines(bytes);
     const QByteArray tag = CodePage1252::encode(rootTag);
     const int start = findByteLineIndex(lines, QByteArray('<' + tag + '>'));
     const int end = findByteLineIndex(lines, QByteArray("</" + tag + '>'));
     if (start < 0 || end < 0 || end <= start)
         return RESULT_ERRORINDEX;
     bodyLine = start + 1;
+    if (linesOut)
+        *linesOut = std::move(lines);
     return RESULT_LOADSAVEOKAY;
 }
 
 }  // namespace
 
 TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                    QByteArray& bytes, int& bodyLine, double* timestamp)
+                                    QByteArray& bytes, int& bodyLine, double* timestamp,
+                                    CodePage1252::TByteLines* lines)
 {
     double readTime = -1;
-    const TInternalLoadSaveState state = loadXmlBytesTimed(fileName, rootTag, retryDelayMs, bytes, bodyLine, readTime);
+    const TInternalLoadSaveState state =
+        loadXmlBytesTimed(fileName, rootTag, retryDelayMs, bytes, bodyLine, readTime, lines);
     if (timestamp)
         *timestamp = readTime;
     return state;

@@ -43,9 +43,11 @@ class TByteLines;
 int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text);
 
 // Loads the file as loadXmlFile does, keeping its bytes; bodyLine is the first
-// line after the root start tag.
+// line after the root start tag. lines, when given, receives the file split
+// into lines, so a reader need not split it again.
 TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                    QByteArray& bytes, int& bodyLine, double* timestamp = nullptr);
+                                    QByteArray& bytes, int& bodyLine, double* timestamp = nullptr,
+                                    CodePage1252::TByteLines* lines = nullptr);
 
 // Loads the file and removes everything up to and including the root start tag.
 // timestamp receives the modification time of the file that was read (-1 when none was).

@@ -398,13 +398,22 @@ void TPageElements::clearPage(int tab)
 
 void TPageElements::ClearWholeCategory()
 {
+    clearWholeCategoryFor({QString(), QString()});
+}
+
+void TPageElements::clearWholeCategoryFor(const QStringList& captions)
+{
     const bool wasLoading = m_loading;
     m_loading = true;
     clearCategoryFields();
     clearCategoryTitlesAndDescriptions();
-    setPageCount(2);
-    for (int tab = 0; tab < m_tabs->count(); ++tab)
-        m_tabs->setTabText(tab, QString());
+    // Straight to the new number of tabs: every tab taken away or added lays out the tab bar.
+    setPageCount(int(captions.size()));
+    for (int tab = 0; tab < m_tabs->count(); ++tab) {
+        const QString caption = tab < captions.size() ? captions[tab] : QString();
+        if (m_tabs->tabText(tab) != caption)
+            m_tabs->setTabText(tab, caption);
+    }
     resetPageOrder();
     m_tabs->setCurrentIndex(0);
     if (m_notebook->count() > 0)

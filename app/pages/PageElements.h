@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -109,6 +110,8 @@ public:
     void clearCategoryFields();
     void clearCategoryTitlesAndDescriptions();
     void ClearWholeCategory();
+    // The same, leaving as many tabs as captions with those captions (from 1 to 50).
+    void clearWholeCategoryFor(const QStringList& captions);
     void makeAllFollowingPageElementsInvisible(int page, int firstField);
 
     // Reading order.

@@ -89,8 +89,9 @@ void TCategoryStore::LoadCategory()
     const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
     QByteArray bytes;
     int bodyLine = 0;
+    CodePage1252::TByteLines lines;
     TInternalLoadSaveState state = loadXmlBytes(file, QStringLiteral("FolivoCategory"), m_state.firstStart ? 1 : 10000,
-                                                bytes, bodyLine, &m_fileTimestamp);
+                                                bytes, bodyLine, &m_fileTimestamp, &lines);
     TCategoryRecord record;
     TCreateResult created = TCreateResult::Exists;
     switch (state) {
@@ -113,7 +114,7 @@ void TCategoryStore::LoadCategory()
         }
         break;
     case RESULT_LOADSAVEOKAY:
-        state = readCategoryBytes(bytes, bodyLine, record);
+        state = readCategoryLines(lines, bodyLine, record);
         break;
     default:
         break;
@@ -139,7 +140,7 @@ void TCategoryStore::LoadCategory()
         }
     }
     const bool unwritten = created == TCreateResult::Failed;
-    applyRecord(record);
+    applyRecord(std::move(record));
     int tab = 0;
     if (m_state.windowBeingCreated && m_hooks.rememberedPage) {
         const int remembered = m_hooks.rememberedPage();
@@ -156,7 +157,7 @@ void TCategoryStore::LoadCategory()
     m_loading = false;
 }
 
-void TCategoryStore::applyRecord(const TCategoryRecord& record)
+void TCategoryStore::applyRecord(TCategoryRecord record)
 {
     // Widgets of pages shown before are emptied and hidden, never destroyed.
     for (int p = 1; p <= m_elements.createdPageCount(); ++p) {
@@ -164,15 +165,17 @@ void TCategoryStore::applyRecord(const TCategoryRecord& record)
             title->hide();
         m_elements.makeAllFollowingPageElementsInvisible(p, 1);
     }
-    m_elements.ClearWholeCategory();
-    std::vector<TCategoryPage> pages = record.empty ? defaultCategoryPages() : record.pages;
+    std::vector<TCategoryPage> pages = record.empty ? defaultCategoryPages() : std::move(record.pages);
     if (pages.empty())
         pages = defaultCategoryPages();
     const int count = qMin<int>(int(pages.size()), kMaxPagesPerCategory);
-    m_elements.setPageCount(count);
+    QStringList captions;
+    captions.reserve(count);
     for (int p = 1; p <= kMaxPagesPerCategory; ++p) {
         m_realized[size_t(p)] = false;
-        m_pages[size_t(p)] = p <= count ? pages[size_t(p - 1)] : TCategoryPage();
+        m_pages[size_t(p)] = p <= count ? std::move(pages[size_t(p - 1)]) : TCategoryPage();
+        if (p <= count)
+            captions.append(m_pages[size_t(p)].name);
         PageLayout& layout = m_elements.layout(p);
         layout.design = uint8_t(p <= count ? m_pages[size_t(p)].design : 0);
         for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
@@ -190,10 +193,7 @@ void TCategoryStore::applyRecord(const TCategoryRecord& record)
             }
         }
     }
-    for (int tab = 0; tab < count; ++tab) {
-        const QString name = m_pages[size_t(tab + 1)].name;
-        m_elements.tabs()->setTabText(tab, name);
-    }
+    m_elements.clearWholeCategoryFor(captions);
 }
 
 void TCategoryStore::showTab(int tab)

@@ -61,7 +61,7 @@ protected:
 
 private:
     void markFieldsTheDesignDoesNotShow(int page);
-    void applyRecord(const TCategoryRecord& record);
+    void applyRecord(TCategoryRecord record);
     void realizePage(int page);
     TCategoryPage pageFromWidgets(int page, const QString& caption);
     void emergency(bool showMessage);

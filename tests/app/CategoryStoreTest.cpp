@@ -115,6 +115,43 @@ private Q_SLOTS:
         QCOMPARE(QDir(m_dir.path()).entryList({"*.tmp"}), QStringList());
     }
 
+    // The tabs follow the category loaded, more or fewer than before: their
+    // number, their captions and the first page, nothing left of the one before.
+    void tabsFollowTheLoadedCategory()
+    {
+        TTestContext context;
+        const QString tutorial = tutorialCopy("01-03-Category.nbw");
+        TCategoryRecord shown;
+        QCOMPARE(loadCategoryFile(tutorial, shown), RESULT_LOADSAVEOKAY);
+        const QString small = m_dir.filePath("01-04-Category.nbw");
+        QFile out(small);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(writeCategoryFile(CategoryFixtures::baseRecord()));
+        out.close();
+
+        TWorkspace ws(tutorial);
+        for (const QString& file : {tutorial, small, tutorial}) {
+            ws.fileName = file;
+            ws.store->LoadCategory();
+            const bool isSmall = file == small;
+            const QStringList captions = isSmall ? QStringList{"Alpha", "Beta", "Gamma"} : [&shown]() {
+                QStringList names;
+                for (const TCategoryPage& page : shown.pages)
+                    names << page.name;
+                return names;
+            }();
+            QCOMPARE(ws.elements->pageCount(), int(captions.size()));
+            for (int tab = 0; tab < captions.size(); ++tab)
+                QCOMPARE(ws.tabs.tabText(tab), captions[tab]);
+            QCOMPARE(ws.tabs.currentIndex(), 0);
+            QTextEdit* first = ws.notebook.currentWidget()->findChild<QTextEdit*>("page1rich1");
+            QVERIFY(first);
+            QCOMPARE(first->toPlainText().contains("alpha one"), isSmall);
+            QVERIFY(!ws.state.dirty.category);
+            QCOMPARE(ws.store->currentRecord().pages.size(), size_t(captions.size()));
+        }
+    }
+
     void anEditChangesOnlyItsField()
     {
         TTestContext context;

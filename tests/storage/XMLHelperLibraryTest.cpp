@@ -120,6 +120,36 @@ private Q_SLOTS:
         QCOMPARE(CodePage1252::encode(CodePage1252::decode(all)), all);
     }
 
+    // Lines of a file's bytes as spans: the same lines as splitting the decoded
+    // text, each span followed by its own line end up to the next line.
+    void byteLinesSplitAsTheTextDoes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("all three ends") << QByteArray("a\r\nb\rc\nd");
+        QTest::newRow("empty lines") << QByteArray("a\r\n\r\n\r\rb\n\n");
+        QTest::newRow("CR before CR LF") << QByteArray("\r\r\n\n\r");
+        QTest::newRow("page end with CR alone") << QByteArray("        </Page>\r        <Page id = \"2\" >\r\n");
+        QTest::newRow("no end at the end") << QByteArray("x\r\ny");
+        QTest::newRow("one line end") << QByteArray("\n");
+        QTest::newRow("nothing") << QByteArray();
+    }
+    void byteLinesSplitAsTheTextDoes()
+    {
+        QFETCH(QByteArray, bytes);
+        const CodePage1252::TByteLines lines(bytes);
+        const QStringList expected = CodePage1252::splitLines(CodePage1252::decode(bytes));
+        QCOMPARE(lines.count(), int(expected.size()));
+        for (int i = 0; i < lines.count(); ++i) {
+            QCOMPARE(lines.text(i), expected[i]);
+            QCOMPARE(lines.start(i), i == 0 ? 0 : lines.next(i - 1));
+            const QByteArrayView end = QByteArrayView(bytes).sliced(lines.start(i) + lines.view(i).size(),
+                                                                    lines.next(i) - lines.start(i) - lines.view(i).size());
+            QVERIFY(end == "\r\n" || end == "\r" || end == "\n" || (end.isEmpty() && lines.next(i) == bytes.size()));
+        }
+        if (lines.count() > 0)
+            QCOMPARE(lines.next(lines.count() - 1), bytes.size());
+    }
+
     void sanitizedValuesAlwaysReadBack()
     {
         const QStringList inputs{QString(400, u'x'), "a\" <b", "line\r\nbreak", "ends with quote\""};

@@ -151,6 +151,16 @@ inline QList<TCategoryFixture> fixtures()
                              RESULT_ERRORPARSE, 3, {"alpha one", "beta text"}, {}};
     list << TCategoryFixture{"gap in the page numbers", replacedOnce(base, "<Page id = \"2\" >", "<Page id = \"5\" >"),
                              RESULT_ERRORPARSE, 1, {"alpha one", "alpha two"}, {"beta text"}};
+    // Blocks are found by the number as the program writes it, in any letter case.
+    list << TCategoryFixture{"page number with a leading zero",
+                             replacedOnce(base, "<Page id = \"2\" >", "<Page id = \"02\" >"), RESULT_ERRORPARSE, 1,
+                             {"alpha one", "alpha two"}, {"beta text"}};
+    list << TCategoryFixture{"field number with a leading zero",
+                             replacedOnce(base, "<Field id = \"2\" >", "<Field id = \"02\" >"), RESULT_ERRORPARSE, 3,
+                             {"alpha one", "beta text", "gamma text"}, {"alpha two"}};
+    list << TCategoryFixture{"upper-case page start",
+                             replacedOnce(base, "<Page id = \"2\" >", "<PAGE ID = \"2\" >"), RESULT_LOADSAVEOKAY, 3,
+                             all, {}};
     list << TCategoryFixture{"upper-case structure lines",
                              replacedOnce(base, "<Field id = \"1\" >", "<FIELD ID = \"1\" >"), RESULT_LOADSAVEOKAY, 3,
                              all, {}};
