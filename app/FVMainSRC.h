@@ -28,6 +28,10 @@ class TPageTabs;
 class QTabBar;
 class QTimer;
 class TPageElements;
+class TCategoryLock;
+class TColumnLocks;
+class TFlatColorButton;
+class TSaveIndication;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -105,6 +109,17 @@ public:
     TDialogCalls& dialogCalls() { return *m_dialogCalls; }
     void LoadCategory();
     void SaveCategory();
+    // Taking the selected category for editing: every command that changes a
+    // page calls this first and does nothing when it answers false.
+    bool lockActualCategory();
+    bool UNlockActualCategory();
+    // Save button, tool button, Ctrl+S and Alt+S.
+    void cbtSaveButtonClick();
+    void displaySaveButton();
+    void hideSaveButton();
+    TCategoryLock& categoryLock() { return *m_categoryLock; }
+    TColumnLocks& columnLocks() { return *m_columnLocks; }
+    TSaveIndication& saveIndication() { return *m_saveIndication; }
     // The page design command: picks a design for the shown page and applies it.
     void PageDesignClick();
     TScratchFiles& scratchFiles() { return m_scratch; }
@@ -120,6 +135,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -148,6 +164,10 @@ private:
     TPageTabs* m_pageTabs = nullptr;
     TNavigation* m_navigation = nullptr;
     TNavigationKeys* m_navigationKeys = nullptr;
+    std::unique_ptr<TColumnLocks> m_columnLocks;
+    TCategoryLock* m_categoryLock = nullptr;
+    TFlatColorButton* cbtSaveButton = nullptr;
+    TSaveIndication* m_saveIndication = nullptr;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;

@@ -45,7 +45,8 @@ int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text
 // Loads the file as loadXmlFile does, keeping its bytes; bodyLine is the first
 // line after the root start tag.
 TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                    QByteArray& bytes, int& bodyLine, double* timestamp = nullptr);
+                                    QByteArray& bytes, int& bodyLine, double* timestamp = nullptr,
+                                    TFileVersion* version = nullptr);
 
 // Loads the file and removes everything up to and including the root start tag.
 // timestamp receives the modification time of the file that was read (-1 when none was).

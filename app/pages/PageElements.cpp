@@ -484,7 +484,7 @@ bool TPageElements::eventFilter(QObject* watched, QEvent* event)
 void TPageElements::elementChanged()
 {
     if (!m_loading && m_changeHandler)
-        m_changeHandler();
+        m_changeHandler(qobject_cast<QWidget*>(sender()));
 }
 
 QLineEdit* TPageElements::getDescriptionByTextFieldIfMissingCreate(QWidget* element)
