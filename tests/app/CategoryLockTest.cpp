@@ -297,6 +297,32 @@ private Q_SLOTS:
         QVERIFY(second().runState().dirty.category);
     }
 
+    // Back from the minimised state the window shows what another window saved
+    // meanwhile; changes of its own are never dropped by that.
+    void restoredWindowShowsOtherSaves()
+    {
+        second();
+        QVERIFY(second().columnLocks().lockColumn());
+        second().columns().column(1).category(4).categoryName = "Renamed by two";
+        second().columnLocks().UNlockColumnAndSave();
+        type(second(), "saved by two");
+        second().cbtSaveButtonClick();
+
+        QWindowStateChangeEvent restored(Qt::WindowMinimized);
+        QCoreApplication::sendEvent(&first(), &restored);
+        QVERIFY(firstField(first())->toPlainText().contains("saved by two"));
+        QCOMPARE(first().columns().column(1).category(4).categoryName, QStringLiteral("Renamed by two"));
+
+        type(first(), "own change");
+        setFileReadOnly(categoryFile(), false);  // the second broke the mark
+        type(second(), " again");
+        second().cbtSaveButtonClick();
+        QVERIFY(fileText(categoryFile()).contains(" again"));
+        QCoreApplication::sendEvent(&first(), &restored);
+        QVERIFY(firstField(first())->toPlainText().contains("own change"));
+        QVERIFY(first().runState().dirty.category);
+    }
+
     // An emergency exit leaves the marks; leaving without saving gives them back.
     void exitsAndTheMarks()
     {
