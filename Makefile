@@ -16,7 +16,7 @@ configure: deps
 
 # The program folder alone: fv, the dialog library, fvtool and the tutorial.
 dist: configure
-	@cmake --build $(BUILD) -j$(JOBS) --target fv fv_dialogs fvtool fv_tutorial
+	@cmake --build $(BUILD) -j$(JOBS) --target fv fv_dialogs fvtool fv_timer fv_tutorial
 	@echo "Program folder: $(BUILD)/dist"
 
 run: dist

@@ -8,6 +8,9 @@
 #include "GeneralHelperLibrary.h"
 #include "SystemOpen.h"
 #include "XMLHelperLibrary.h"
+#include "pages/EditCommands.h"
+#include "pages/EditToolbar.h"
+#include "pages/FreeformMode.h"
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
 #include "FlatColorButton.h"
@@ -76,6 +79,7 @@ TForm1::TForm1(TOptions options)
     tmrAntiFlackern = createTimer(this, 20, false);
     connect(tmrAnwendungsStart, &QTimer::timeout, this, &TForm1::tmrAnwendungsStartOnTimer);
     connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
+    wireReminder();
 
     buildWorkspace();
 
@@ -203,6 +207,8 @@ void TForm1::detectPreviousDatabase()
 void TForm1::applyUserConfiguration()
 {
     setWindowTitle(user().userStartOneInstance ? singleInstanceTitle() : secondInstanceTitle());
+    if (m_editCommands)
+        m_editCommands->performWordWrap(user().userWordWrap);
 }
 
 void TForm1::applyUserLayout()
@@ -297,10 +303,15 @@ void TForm1::ExitFolivo(bool force)
 {
     if (m_exiting || m_ended)
         return;
-    // force skips the offer to stay in the background for a near appointment;
-    // that offer is made by the reminder once appointments are kept.
-    Q_UNUSED(force);
     try {
+        // Unless forced, the user may keep the program in the background for a near appointment.
+        const TExitAnswer answer = force ? TExitAnswer::Exit : m_reminderTimer->doNotCloseWatchDate();
+        if (answer == TExitAnswer::Stay) {
+            showMinimized();
+            return;
+        }
+        if (answer == TExitAnswer::Failed)
+            return;
         m_exiting = true;
         m_scratch.deleteAll();
         tmrAnwendungsStart->stop();
@@ -476,6 +487,18 @@ void TForm1::buildWorkspace()
     setCentralWidget(central);
 
     m_elements = new TPageElements(m_notebook, m_tabs, this);
+    m_editCommands = new TEditCommands(*m_elements, this);
+    TEditCommands::THooks editHooks;
+    editHooks.lockActualCategory = [this]() { return lockActualCategory(); };
+    editHooks.userFontMain = [this]() { return user().userFontMain; };
+    editHooks.calendarDate = [this]() {
+        return (m_options.clock ? m_options.clock() : QDateTime::currentDateTime()).date();
+    };
+    editHooks.languageIndex = []() { return kLanguageIndex; };
+    editHooks.dataFolder = [this]() { return m_dataFolder; };
+    m_editCommands->setHooks(editHooks);
+    m_editToolbar = new TEditToolbar(*m_editCommands, kLanguageIndex, this);
+    addToolBar(Qt::TopToolBarArea, m_editToolbar);
     m_categoryStore = new TCategoryStore(m_state, *m_elements, this);
 
     cbtSaveButton = new TFlatColorButton(central);
@@ -534,8 +557,12 @@ void TForm1::buildWorkspace()
     m_pageTabs = new TPageTabs(*m_elements, scrollBar, newPage, deletePage, this);
     TPageTabs::THooks tabHooks;
     tabHooks.lockActualCategory = [this]() { return lockActualCategory(); };
+    tabHooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
     tabHooks.prepareNewPage = [this](int page) { m_categoryStore->prepareNewPage(page); };
-    tabHooks.showTab = [this](int tab) { m_categoryStore->showTab(tab); };
+    tabHooks.showTab = [this](int tab) {
+        m_freeform->leaveSpecialModes();
+        m_categoryStore->showTab(tab);
+    };
     tabHooks.tabClicked = [this]() {
         m_userSettings.markChanged();
         if (m_navigation)
@@ -545,8 +572,17 @@ void TForm1::buildWorkspace()
     tabHooks.focusFirstElement = [this]() { focusFirstElementOfShownPage(); };
     m_pageTabs->setHooks(tabHooks);
 
+    m_freeform = new TFreeformMode(*m_elements, this, this);
+    m_freeform->setPageButtons(newPage, deletePage);
+    TFreeformMode::THooks freeformHooks;
+    freeformHooks.lockActualCategory = tabHooks.lockActualCategory;
+    freeformHooks.categoryMarked = [this]() { return m_state.dirty.category; };
+    freeformHooks.restorePageButtons = [this]() { m_pageTabs->activateOrDeactivatePageIcons(); };
+    m_freeform->setHooks(freeformHooks);
+
     m_navigation = new TNavigation(m_userSettings, m_columns, *m_categoryButtons, *m_pageTabs, this);
     TNavigation::THooks navigationHooks;
+    navigationHooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
     navigationHooks.saveUserData = [this]() { saveUserData(); };
     navigationHooks.SaveCategory = [this]() { SaveCategory(); };
     navigationHooks.categoryUnsaved = [this]() { return m_state.dirty.category; };
@@ -568,6 +604,8 @@ void TForm1::buildWorkspace()
     connect(help, &QShortcut::activated, this, &TForm1::openHelp);
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tabs, &QWidget::customContextMenuRequested, this, &TForm1::showPagesMenu);
+    m_notebook->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_notebook, &QWidget::customContextMenuRequested, this, &TForm1::showNotebookMenu);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab >= 0 && !m_categoryStore->isLoading())
             m_pageTabs->advTabSetClick();
@@ -582,7 +620,8 @@ void TForm1::showPagesMenu(const QPoint& at)
         return;
     if (tab != m_tabs->currentIndex())
         m_tabs->setCurrentIndex(tab);
-    const TPagesMenuState state = pagesMenuState(m_elements->pageCount(), m_tabs->currentIndex(), false, false, false);
+    const TPagesMenuState state =
+        pagesMenuState(m_elements->pageCount(), m_tabs->currentIndex(), m_freeform->freeformModeOn(), false, false);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("pmnPagesMenu"));
     menu.addAction(QStringLiteral("Re&name"), m_pageTabs, &TPageTabs::renamePage)->setEnabled(state.rename);
@@ -595,7 +634,20 @@ void TForm1::showPagesMenu(const QPoint& at)
         ->setEnabled(state.moveRight);
     menu.addSeparator();
     menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick)->setEnabled(state.design);
+    menu.addAction(QStringLiteral("Freeform Design"), m_freeform, &TFreeformMode::DisplayFreeformPanel)
+        ->setEnabled(state.design);
     menu.exec(m_tabs->mapToGlobal(at));
+}
+
+void TForm1::showNotebookMenu(const QPoint& at)
+{
+    if (m_freeform->freeformModeOn() || m_notebook->currentIndex() < 0)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("pmnNotebookMenu"));
+    menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick);
+    menu.addAction(QStringLiteral("Freeform Design"), m_freeform, &TFreeformMode::DisplayFreeformPanel);
+    menu.exec(m_notebook->mapToGlobal(at));
 }
 
 void TForm1::focusFirstElementOfShownPage()
@@ -626,8 +678,37 @@ void TForm1::createDialogCalls()
     m_dialogCalls = std::make_unique<TDialogCalls>(*m_library, *this, m_state, m_dataFolder, std::move(hooks));
 }
 
+void TForm1::wireReminder()
+{
+    TReminderHooks hooks;
+    hooks.startReminderTimer = [this]() { tmrReminder->start(); };
+    hooks.stopReminderTimer = [this]() { tmrReminder->stop(); };
+    hooks.GetDate = [this](bool newAppointment, const TReminderDataRecord& record) {
+        return m_dialogCalls->GetDate(newAppointment, record);
+    };
+    m_reminders.setHooks(hooks);
+
+    TReminderTimerHooks timerHooks;
+    timerHooks.startTimer = [this]() { tmrReminder->start(); };
+    timerHooks.stopTimer = [this]() { tmrReminder->stop(); };
+    timerHooks.ShowAlarm = [this](const QString& kind, const QString& subject, const QString& dateText,
+                                  const QString& timeText, const QString& location, int repeatCount) {
+        m_dialogCalls->ShowAlarm(kind, subject, dateText, timeText, location, repeatCount);
+    };
+    timerHooks.timerToolPath = [this]() { return m_plugins.timerToolPath(); };
+    m_reminderTimer = std::make_unique<TReminderTimer>(m_reminders, std::move(timerHooks));
+    connect(tmrReminder, &QTimer::timeout, this, [this]() { m_reminderTimer->tmrReminderTimer(); });
+    // Running from the start; its first tick without an event stops it.
+    tmrReminder->start();
+
+    // A new appointment from the keyboard, until the reminder list brings its own commands.
+    auto* newDate = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(newDate, &QShortcut::activated, this, [this]() { m_reminders.TerminEingebenEin(); });
+}
+
 void TForm1::LoadCategory()
 {
+    m_freeform->leaveSpecialModes();
     m_elements->setUserFont(user().userFontMain);
     m_elements->setWordWrap(user().userWordWrap);
     m_categoryStore->LoadCategory();
@@ -636,6 +717,8 @@ void TForm1::LoadCategory()
 
 void TForm1::SaveCategory()
 {
+    // What is written is the page as it will show, never frames still being dragged.
+    m_freeform->leaveSpecialModes();
     m_categoryStore->SaveCategory();
 }
 
@@ -673,7 +756,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // Fixed designs follow the notebook's size.
     if (watched == m_notebook && event->type() == QEvent::Resize && m_notebook->currentIndex() >= 0 &&
-        !m_categoryStore->isLoading()) {
+        !m_categoryStore->isLoading() && !m_freeform->freeformModeOn()) {
         const bool wasLoading = m_elements->isLoading();
         m_elements->setLoading(true);
         layoutPage(m_notebook->currentIndex() + 1);
@@ -687,6 +770,7 @@ void TForm1::PageDesignClick()
     const int tab = m_tabs->currentIndex();
     if (tab < 0)
         return;
+    m_freeform->leaveSpecialModes();
     const int page = m_elements->pageOfTab(tab) + 1;
     const std::optional<int> chosen = m_dialogCalls->GetDesignPage(m_elements->layout(page).design);
     if (!chosen || !lockActualCategory())

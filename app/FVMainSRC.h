@@ -4,6 +4,7 @@
 #include "LoadSaveUser.h"
 #include "RunState.h"
 #include "ScratchFiles.h"
+#include "reminder/ReminderTimer.h"
 #include "reminder/Reminders.h"
 #include "shell/DialogCalls.h"
 #include "shell/PluginSettings.h"
@@ -32,6 +33,9 @@ class TCategoryLock;
 class TColumnLocks;
 class TFlatColorButton;
 class TSaveIndication;
+class TEditCommands;
+class TEditToolbar;
+class TFreeformMode;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -101,12 +105,16 @@ public:
     TColumns& columns() { return m_columns; }
     TPluginSettings& plugins() { return m_plugins; }
     TReminders& reminders() { return m_reminders; }
+    TReminderTimer& reminderTimer() { return *m_reminderTimer; }
+    QTimer* reminderTimerTimer() const { return tmrReminder; }
     TPageElements& pageElements() { return *m_elements; }
     TCategoryStore& categoryStore() { return *m_categoryStore; }
     TNavigation& navigation() { return *m_navigation; }
     TPageTabs& pageTabs() { return *m_pageTabs; }
     TCategoryButtons& categoryButtons() { return *m_categoryButtons; }
     TDialogCalls& dialogCalls() { return *m_dialogCalls; }
+    TEditCommands& editCommands() { return *m_editCommands; }
+    TFreeformMode& freeformMode() { return *m_freeform; }
     void LoadCategory();
     void SaveCategory();
     // Taking the selected category for editing: every command that changes a
@@ -145,8 +153,10 @@ private:
     void testLibraryCongruency();
     void buildWorkspace();
     void createDialogCalls();
+    void wireReminder();
     void layoutPage(int page);
     void showPagesMenu(const QPoint& at);
+    void showNotebookMenu(const QPoint& at);
     void focusFirstElementOfShownPage();
 
     TOptions m_options;
@@ -159,6 +169,8 @@ private:
     QStackedWidget* m_notebook = nullptr;
     QTabBar* m_tabs = nullptr;
     TPageElements* m_elements = nullptr;
+    TEditCommands* m_editCommands = nullptr;
+    TEditToolbar* m_editToolbar = nullptr;
     TCategoryStore* m_categoryStore = nullptr;
     TCategoryButtons* m_categoryButtons = nullptr;
     TPageTabs* m_pageTabs = nullptr;
@@ -168,10 +180,12 @@ private:
     TCategoryLock* m_categoryLock = nullptr;
     TFlatColorButton* cbtSaveButton = nullptr;
     TSaveIndication* m_saveIndication = nullptr;
+    TFreeformMode* m_freeform = nullptr;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;
     std::unique_ptr<TDialogCalls> m_dialogCalls;
+    std::unique_ptr<TReminderTimer> m_reminderTimer;
     bool m_loadUserDataInFormCreate = false;
     bool m_textsTranslated = false;
     bool m_ended = false;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -62,6 +63,31 @@ void buildPictures(QTextDocument& doc)
     }
 }
 
+// Tables like a price list or a timetable pasted into a note: 40 tables of
+// 30 rows and 5 columns between paragraphs.
+void buildTables(QTextDocument& doc)
+{
+    QTextCursor cursor(&doc);
+    for (int t = 0; t < 40; ++t) {
+        cursor.insertText(QStringLiteral("Table %1 with some words before it.").arg(t));
+        cursor.insertBlock();
+        QTextTableFormat format;
+        format.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 120), QTextLength(QTextLength::FixedLength, 80),
+                                          QTextLength(QTextLength::FixedLength, 80), QTextLength(QTextLength::FixedLength, 80),
+                                          QTextLength(QTextLength::FixedLength, 160)});
+        QTextTable* table = cursor.insertTable(30, 5, format);
+        for (int r = 0; r < 30; ++r) {
+            for (int c = 0; c < 5; ++c) {
+                QTextCharFormat f;
+                f.setFontWeight(r == 0 ? QFont::Bold : QFont::Normal);
+                table->cellAt(r, c).firstCursorPosition().insertText(
+                    QStringLiteral("R%1 C%2 K\u00e4se %3").arg(r).arg(c).arg(r * c), f);
+            }
+        }
+        cursor.movePosition(QTextCursor::End);
+    }
+}
+
 // HTML carries pictures only as references; the equivalent of an RTF field
 // with pictures embeds them, as data addresses.
 QString htmlWithEmbeddedPictures(const QTextDocument& doc)
@@ -103,6 +129,18 @@ TInputs& pictureInputs()
         QTextDocument read;
         Rtf::readRtf(Rtf::writeRtf(doc), read);
         return TInputs{Rtf::writeRtf(read), htmlWithEmbeddedPictures(read)};
+    }();
+    return inputs;
+}
+
+TInputs& tableInputs()
+{
+    static TInputs inputs = [] {
+        QTextDocument doc;
+        buildTables(doc);
+        QTextDocument read;
+        Rtf::readRtf(Rtf::writeRtf(doc), read);
+        return TInputs{Rtf::writeRtf(read), read.toHtml()};
     }();
     return inputs;
 }
@@ -155,18 +193,25 @@ BENCHMARK_CAPTURE(readRtf, pictures, pictureInputs)->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(setHtml, pictures, pictureInputs)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(writeRtf, pictures, pictureInputs)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(toHtml, pictures, pictureInputs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readRtf, tables, tableInputs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(setHtml, tables, tableInputs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeRtf, tables, tableInputs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(toHtml, tables, tableInputs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    std::printf("text RTF: %lld bytes, pictures RTF: %lld bytes\n", (long long)textInputs().rtf.size(),
-                (long long)pictureInputs().rtf.size());
+    std::printf("text RTF: %lld bytes, pictures RTF: %lld bytes, tables RTF: %lld bytes\n",
+                (long long)textInputs().rtf.size(), (long long)pictureInputs().rtf.size(),
+                (long long)tableInputs().rtf.size());
     TRatioReporter reporter({{"readRtf/text", "setHtml/text"},
                              {"writeRtf/text", "toHtml/text"},
                              {"readRtf/pictures", "setHtml/pictures"},
-                             {"writeRtf/pictures", "toHtml/pictures"}});
+                             {"writeRtf/pictures", "toHtml/pictures"},
+                             {"readRtf/tables", "setHtml/tables"},
+                             {"writeRtf/tables", "toHtml/tables"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

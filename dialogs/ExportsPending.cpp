@@ -55,18 +55,6 @@ void PrintIt(int32_t, int32_t, const char16_t*, const char16_t*, uint8_t, const 
     runDialogExport(QStringLiteral("PrintIt"), [] { tellNotAvailable(QStringLiteral("The print preview")); });
 }
 
-TReminderDataRecord GetDate(uint8_t, const char16_t*, uint8_t, uintptr_t, const TReminderDataRecord* record)
-{
-    TReminderDataRecord answer;
-    runDialogExport(QStringLiteral("GetDate"), [&] {
-        if (record)
-            answer = *record;
-        tellNotAvailable(QStringLiteral("The date editor"));
-    });
-    answer.reminderSubject = QStringLiteral("*Cancel*");
-    return answer;
-}
-
 uint8_t GetDesignCategory(uint8_t current, const char16_t*, uint8_t, uintptr_t)
 {
     runDialogExport(QStringLiteral("GetDesignCategory"),

@@ -20,12 +20,24 @@ enum TPictureProperty {
     PictureNativeHeight,  // int: \pich
 };
 
+// Text the document keeps but neither shows nor gives as plain text: an
+// invisible inline object of this type carries it.
+enum TKeptTextProperty {
+    HiddenText = QTextFormat::UserProperty + 120,  // QString: \v text, written back as {\v ...}
+    KeptGroup,                                     // QByteArray: a footnote or annotation group, written back verbatim
+};
+constexpr int KeptTextObject = QTextFormat::UserObject + 12;
+
 struct TReadLimits
 {
     int maxDepth = 256;                       // deeper groups share the state of the deepest one
     qint64 maxPictureBytes = 64 * 1024 * 1024; // larger pictures are dropped
-    qint64 maxTextChars = 64 * 1024 * 1024;
+    // Characters of text; every paragraph and table cell counts as kStructureWeight of them.
+    qint64 maxTextChars = 16 * 1024 * 1024;
+    // Bytes of decoded pictures per document; pictures beyond it are shown as placeholders.
+    qint64 maxPixelBytes = 256 * 1024 * 1024;
 };
+constexpr int kStructureWeight = 128;
 
 // Reads RTF into the (cleared) document. Whatever text can be read is kept;
 // false when the input does not start like RTF at all.
@@ -34,6 +46,9 @@ bool readRtf(const QByteArray& rtf, QTextDocument& document, const TReadLimits& 
 // Plain-ASCII RTF in the style of the Windows rich-edit control, CR LF line breaks.
 QByteArray writeRtf(const QTextDocument& document);
 
+// The text as the user reads it: paragraphs as lines, list markers followed by a
+// tab, one line per table row with its cells separated by tabs, no hidden text.
+QString plainText(const QTextDocument& document);
 QString rtfToPlainText(const QByteArray& rtf);
 
 }  // namespace Rtf

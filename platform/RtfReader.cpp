@@ -1,403 +1,57 @@
-#include "Rtf.h"
+#include "RtfReading.h"
 
 #include "CodePage1252.h"
+#include "RtfCodePages.h"
 
-#include <QBuffer>
-#include <QColor>
-#include <QHash>
-#include <QImage>
-#include <QImageReader>
-#include <QPainter>
-#include <QStringDecoder>
+#include <QSet>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
-#include <QUrl>
+#include <QTextTable>
 
 #include <limits>
-#include <memory>
-#include <vector>
 
 namespace Rtf {
+namespace Reading {
 namespace {
 
-enum class TDestination {
-    Text,        // ordinary document text
-    Skip,        // ignored group (unknown \* destinations, info, stylesheet, ...)
-    FontTable,
-    ColorTable,
-    Picture,
-    FieldInstruction,
-    FieldResult,
-    ListMarker,  // \pntext, \listtext: the marker the list draws itself
-    ParagraphNumbering,  // {\*\pn ...}
-    Object,      // \object: only its \result is shown
-};
-
-struct TCharState
+bool isOneOf(const QByteArray& word, std::initializer_list<const char*> words)
 {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    int verticalAlign = 0;  // 0 normal, 1 super, -1 sub
-    int font = -1;
-    int halfPoints = 24;
-    int foreground = 0;  // colour table index, 0 = automatic
-    int background = 0;
-};
-
-struct TGroupState
-{
-    TDestination destination = TDestination::Text;
-    TCharState chars;
-    int unicodeSkip = 1;
-    bool fieldGroup = false;     // this group is a \field
-    bool pictureGroup = false;   // this group started a \pict
-    bool objectGroup = false;    // this group started an \object
-    qsizetype startOffset = 0;   // of the opening brace
-};
-
-struct TFont
-{
-    QString name;
-    int charset = 0;
-    bool symbol = false;
-    QByteArray codec;  // empty: the document's code page
-};
-
-struct TPicture
-{
-    QString type;
-    QByteArray data;
-    int width = 0;
-    int height = 0;
-    int goalWidth = 0;
-    int goalHeight = 0;
-    int scaleX = 100;
-    int scaleY = 100;
-    int wbmBitsPixel = 1;
-    int wbmWidthBytes = 0;
-    bool tooLarge = false;
-    bool pendingNibble = false;
-    char nibble = 0;
-};
-
-struct TParagraph
-{
-    Qt::Alignment alignment = Qt::AlignLeft;
-    int leftTwips = 0;
-    int rightTwips = 0;
-    int firstTwips = 0;
-    QTextListFormat::Style listStyle = QTextListFormat::ListStyleUndefined;
-    bool inTable = false;
-};
-
-QByteArray codecForCharset(int charset)
-{
-    switch (charset) {
-    case 0: return QByteArray();  // ANSI: the document's code page
-    case 77: return "macintosh";
-    case 128: return "Shift_JIS";
-    case 129: return "EUC-KR";
-    case 134: return "GBK";
-    case 136: return "Big5";
-    case 161: return "windows-1253";
-    case 162: return "windows-1254";
-    case 163: return "windows-1258";
-    case 177: return "windows-1255";
-    case 178: return "windows-1256";
-    case 186: return "windows-1257";
-    case 204: return "windows-1251";
-    case 222: return "windows-874";
-    case 238: return "windows-1250";
-    default: return QByteArray();
-    }
-}
-
-QByteArray codecForCodePage(int codePage)
-{
-    switch (codePage) {
-    case 1252: return QByteArray();
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "EUC-KR";
-    case 950: return "Big5";
-    case 65001: return "UTF-8";
-    case 10000: return "macintosh";
-    default:
-        if (codePage >= 874 && codePage <= 1258)
-            return "windows-" + QByteArray::number(codePage);
-        return QByteArray();
-    }
-}
-
-// Value of a hex digit, -1 for any other byte, -2 for the blanks and line
-// breaks that may stand between the digits of picture data.
-struct THexTable
-{
-    signed char value[256];
-    constexpr THexTable() : value()
-    {
-        for (int i = 0; i < 256; ++i)
-            value[i] = -1;
-        for (int i = 0; i < 10; ++i)
-            value['0' + i] = char(i);
-        for (int i = 0; i < 6; ++i) {
-            value['a' + i] = char(10 + i);
-            value['A' + i] = char(10 + i);
-        }
-        value[int(' ')] = value[int('\r')] = value[int('\n')] = value[int('\t')] = -2;
-    }
-};
-constexpr THexTable kHex;
-
-int hexValue(char c)
-{
-    const int v = kHex.value[static_cast<unsigned char>(c)];
-    return v >= 0 ? v : -1;
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Destinations whose content is never shown, even without the \* mark.
-bool isSkippedDestination(const QByteArray& word)
-{
-    static const char* const kWords[] = {
-        "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
-        "footnote", "annotation", "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "objdata", "objclass", "objname", "bkmkstart", "bkmkend",
-        "pgdsctbl", "revtbl", "filetbl", "nonshppict", "txe", "xe", "tc", "template", "private", "userprops",
-        "mmathPr", "fchars", "lchars", "pnseclvl", "atnid", "atnauthor", "protusertbl", "wgrffmtfilter", "pntxta",
-        "pntxtb", "falt", "panose", "fname", "blipuid", "picprop", "sp", "shpinst", "shptxt", "do", "formfield",
-        "objalias", "objsect", "oleclsid", "passwordhash", "docvar", "fontemb", "fontfile", "pgptbl", "comment",
-        "company", "operator", "author", "title", "subject", "keywords", "doccomm"};
-    for (const char* w : kWords) {
+    for (const char* w : words) {
         if (word == w)
             return true;
     }
     return false;
 }
 
-class TReader
+// Destinations whose content is never shown, even without the \* mark.
+bool isSkippedDestination(const QByteArray& word)
 {
-public:
-    TReader(const QByteArray& input, QTextDocument& document, const TReadLimits& limits)
-        : m_in(input), m_doc(document), m_cursor(&document), m_limits(limits)
-    {
-        m_groups.reserve(64);
-        m_groups.push_back(TGroupState());
-    }
-
-    void run();
-
-private:
-    TGroupState& state() { return m_groups.back(); }
-    const TGroupState& state() const { return m_groups.back(); }
-
-    void openGroup(qsizetype offset);
-    void closeGroup(qsizetype offset);
-    void controlWord(const QByteArray& word, bool hasParameter, int parameter, qsizetype wordStart);
-    void controlSymbol(char symbol);
-    void textByte(char byte);
-    void hexByte(int value);
-    void appendText(const QString& text);
-    void appendChar(char16_t c) { appendText(QString(QChar(c))); }
-    void flushBytes();
-    void flushRun();
-    void beginContent();
-    void endParagraph();
-    void finish();
-
-    QTextCharFormat charFormat(const TCharState& chars) const;
-    QTextBlockFormat blockFormat() const;
-    void applyListToCurrentBlock();
-
-    void fontTableWord(const QByteArray& word, bool hasParameter, int parameter);
-    void fontTableText(char byte);
-    void colorTableWord(const QByteArray& word, int parameter);
-    void colorTableText(char byte);
-    void pictureWord(const QByteArray& word, bool hasParameter, int parameter);
-    void insertPicture(const TPicture& picture, const QByteArray& rawGroup);
-    QImage decodePicture(const TPicture& picture) const;
-
-    const QByteArray& m_in;
-    QTextDocument& m_doc;
-    QTextCursor m_cursor;
-    TReadLimits m_limits;
-    std::vector<TGroupState> m_groups;
-    int m_overflowDepth = 0;
-    int m_skipChars = 0;  // fallback characters still to skip after \u
-
-    QByteArray m_documentCodec;  // empty: code page 1252
-    QHash<int, TFont> m_fonts;
-    int m_defaultFont = 0;
-    TFont m_pendingFont;
-    int m_pendingFontNumber = -1;
-    QByteArray m_pendingFontName;
-    std::vector<QColor> m_colors;  // index 0 = automatic
-    int m_red = 0, m_green = 0, m_blue = 0;
-    bool m_colorTouched = false;
-
-    QByteArray m_pendingBytes;  // \'hh and plain bytes waiting for decoding in one code page
-    QByteArray m_pendingCodec;
-    QString m_run;
-    QTextCharFormat m_runFormat;
-    bool m_runFormatSet = false;
-    qint64 m_textChars = 0;
-
-    TParagraph m_paragraph;
-    int m_pendingBreaks = 0;
-    bool m_blockHasContent = false;
-    QTextList* m_list = nullptr;
-    QTextListFormat::Style m_listStyle = QTextListFormat::ListStyleUndefined;
-
-    std::unique_ptr<TPicture> m_picture;
-    int m_pictureDepth = -1;
-    int m_imageCounter = 0;
-
-    QByteArray m_fieldInstruction;
-    QString m_fieldHref;
-    int m_fieldDepth = -1;
-    int m_objectDepth = -1;
-    bool m_objectResultShown = false;
-};
-
-void TReader::run()
-{
-    const qsizetype size = m_in.size();
-    qsizetype i = 0;
-    while (i < size) {
-        const char c = m_in[i];
-        if (m_picture && state().destination == TDestination::Picture && hexValue(c) >= 0) {
-            // Picture data is most of a file with pictures: take a whole run of hex digits at once.
-            TPicture& p = *m_picture;
-            const auto* in = reinterpret_cast<const unsigned char*>(m_in.constData());
-            qsizetype end = i;
-            while (end < size && kHex.value[in[end]] != -1)
-                ++end;
-            const qsizetype start = p.data.size();
-            if (!p.tooLarge && start + (end - i) / 2 + 1 > m_limits.maxPictureBytes) {
-                p.tooLarge = true;
-                p.data.clear();
-            }
-            if (!p.tooLarge) {
-                p.data.resize(start + (end - i) / 2 + 1);
-                char* out = p.data.data() + start;
-                for (; i < end; ++i) {
-                    const int value = kHex.value[in[i]];
-                    if (value < 0)
-                        continue;
-                    if (p.pendingNibble) {
-                        *out++ = char(p.nibble * 16 + value);
-                        p.pendingNibble = false;
-                    } else {
-                        p.nibble = char(value);
-                        p.pendingNibble = true;
-                    }
-                }
-                p.data.truncate(out - p.data.constData());
-            }
-            i = end;
-            continue;
-        }
-        if (c == '{') {
-            openGroup(i);
-            ++i;
-        } else if (c == '}') {
-            closeGroup(i);
-            ++i;
-        } else if (c == '\\') {
-            if (i + 1 >= size)
-                break;
-            const char next = m_in[i + 1];
-            if (isLetter(next)) {
-                const qsizetype wordStart = i;
-                qsizetype j = i + 1;
-                while (j < size && isLetter(m_in[j]) && j - i <= 32)
-                    ++j;
-                const QByteArray word = m_in.mid(i + 1, j - i - 1);
-                bool hasParameter = false;
-                bool negative = false;
-                qint64 parameter = 0;
-                if (j < size && m_in[j] == '-' && j + 1 < size && isDigit(m_in[j + 1])) {
-                    negative = true;
-                    ++j;
-                }
-                while (j < size && isDigit(m_in[j])) {
-                    hasParameter = true;
-                    if (parameter < qint64(std::numeric_limits<int>::max()))
-                        parameter = parameter * 10 + (m_in[j] - '0');
-                    ++j;
-                }
-                if (j < size && m_in[j] == ' ')
-                    ++j;
-                parameter = qMin(parameter, qint64(std::numeric_limits<int>::max()));
-                const int value = int(negative ? -parameter : parameter);
-                i = j;
-                controlWord(word, hasParameter, value, wordStart);
-                if (word == "bin" && hasParameter && value > 0) {
-                    // Binary picture data follows directly.
-                    const qsizetype count = qMin<qsizetype>(value, size - i);
-                    if (m_picture && state().destination == TDestination::Picture) {
-                        if (m_picture->data.size() + count > m_limits.maxPictureBytes)
-                            m_picture->tooLarge = true;
-                        else
-                            m_picture->data.append(m_in.constData() + i, count);
-                    }
-                    i += count;
-                }
-            } else if (next == '\'') {
-                const int high = i + 2 < size ? hexValue(m_in[i + 2]) : -1;
-                const int low = i + 3 < size ? hexValue(m_in[i + 3]) : -1;
-                if (high >= 0 && low >= 0) {
-                    hexByte(high * 16 + low);
-                    i += 4;
-                } else {
-                    i += high >= 0 ? 3 : 2;  // truncated escape: drop it
-                }
-            } else if (next == '*') {
-                // The group is an optional destination; unknown ones are skipped at the next word.
-                i += 2;
-                qsizetype j = i;
-                while (j < size && (m_in[j] == ' ' || m_in[j] == '\r' || m_in[j] == '\n'))
-                    ++j;
-                if (j + 1 < size && m_in[j] == '\\' && isLetter(m_in[j + 1])) {
-                    qsizetype k = j + 1;
-                    while (k < size && isLetter(m_in[k]) && k - j <= 32)
-                        ++k;
-                    const QByteArray word = m_in.mid(j + 1, k - j - 1);
-                    static const char* const kKnown[] = {"pn", "shppict", "fldinst", "fldrslt", "listtext", "pntext"};
-                    bool known = false;
-                    for (const char* w : kKnown)
-                        known = known || word == w;
-                    if (!known) {
-                        flushBytes();
-                        state().destination = TDestination::Skip;
-                    }
-                }
-            } else {
-                controlSymbol(next);
-                i += 2;
-            }
-        } else if (c == '\r' || c == '\n' || c == '\0') {
-            ++i;
-        } else {
-            textByte(c);
-            ++i;
-        }
-    }
-    finish();
+    static const QSet<QByteArray> kWords = {
+        "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
+        "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
+        "colorschememapping", "latentstyles", "datastore", "objdata", "objclass", "objname", "bkmkstart", "bkmkend",
+        "pgdsctbl", "revtbl", "filetbl", "nonshppict", "txe", "xe", "tc", "template", "private", "userprops",
+        "mmathPr", "fchars", "lchars", "pnseclvl", "atnid", "atnauthor", "atnicn", "atntime", "atnref", "atndate",
+        "atrfstart", "atrfend", "protusertbl", "wgrffmtfilter", "falt", "panose", "fname", "blipuid", "picprop", "sp",
+        "shpinst", "shptxt", "do", "formfield", "objalias", "objsect", "oleclsid", "passwordhash", "docvar",
+        "fontemb", "fontfile", "pgptbl", "comment", "company", "operator", "author", "title", "subject", "keywords",
+        "doccomm", "nonesttables", "htmltag", "mhtmltag", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
+        "aftncn", "listpicture", "pnseclvl", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue",
+        "ud"};
+    return kWords.contains(word);
 }
+
+}  // namespace
+
+TReader::TReader(const QByteArray& input, QTextDocument& document, const TReadLimits& limits)
+    : m_in(input), m_doc(document), m_cursor(&document), m_limits(limits)
+{
+    m_groups.reserve(64);
+    m_groups.push_back(TGroupState());
+}
+
+TReader::~TReader() = default;
 
 void TReader::openGroup(qsizetype offset)
 {
@@ -411,6 +65,7 @@ void TReader::openGroup(qsizetype offset)
     next.fieldGroup = false;
     next.pictureGroup = false;
     next.objectGroup = false;
+    next.keptGroup = false;
     next.startOffset = offset;
     m_groups.push_back(next);
 }
@@ -442,17 +97,24 @@ void TReader::closeGroup(qsizetype offset)
         }
         return;
     }
+    if (closing.keptGroup && depth == m_keptDepth) {
+        m_keptDepth = -1;
+        m_groups.pop_back();
+        insertKeptGroup(m_in.mid(closing.startOffset, offset - closing.startOffset + 1));
+        return;
+    }
     if (closing.objectGroup && depth == m_objectDepth) {
         if (!m_objectResultShown) {
             // Nothing drawable inside: keep the object itself, shown as a placeholder.
-            TPicture placeholder;
-            placeholder.type = QStringLiteral("object");
-            insertPicture(placeholder, '{' + m_in.mid(closing.startOffset, offset - closing.startOffset + 1));
+            TPicture stand;
+            stand.type = QStringLiteral("object");
+            insertPicture(stand, '{' + m_in.mid(closing.startOffset, offset - closing.startOffset + 1));
         }
         m_objectDepth = -1;
         m_objectResultShown = false;
     }
-    if (closing.destination == TDestination::FieldInstruction) {
+    if (closing.destination == TDestination::FieldInstruction &&
+        m_groups[m_groups.size() - 2].destination != TDestination::FieldInstruction) {
         const QByteArray instruction = m_fieldInstruction.trimmed();
         if (instruction.startsWith("HYPERLINK")) {
             QByteArray target = instruction.mid(9).trimmed();
@@ -473,14 +135,13 @@ void TReader::closeGroup(qsizetype offset)
         m_fieldInstruction.clear();
         m_fieldDepth = -1;
     }
-    if (closing.chars.font != m_groups[m_groups.size() - 2].chars.font)
-        flushBytes();
     m_groups.pop_back();
 }
 
 void TReader::controlSymbol(char symbol)
 {
-    const TDestination dest = state().destination;
+    if (symbol != '\\' && symbol != '{' && symbol != '}')
+        flushBytes();  // what came before stands before the symbol
     switch (symbol) {
     case '\\':
     case '{':
@@ -488,20 +149,25 @@ void TReader::controlSymbol(char symbol)
         textByte(symbol);
         break;
     case '~':
-        if (dest == TDestination::Text || dest == TDestination::FieldResult)
+        if (inText())
             appendChar(0x00A0);
         break;
     case '_':
-        if (dest == TDestination::Text || dest == TDestination::FieldResult)
+        if (inText())
             appendChar(0x2011);
+        break;
+    case '-':
+        // Optional hyphen: shown only where the line breaks.
+        if (inText())
+            appendChar(0x00AD);
         break;
     case '\r':
     case '\n':
         controlWord("par", false, 0, 0);
         break;
-    case '|':
-    case '-':
-    case ':':
+    case '\t':
+        controlWord("tab", false, 0, 0);
+        break;
     default:
         break;
     }
@@ -511,21 +177,31 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
 {
     TGroupState& s = state();
     const TDestination dest = s.destination;
-    if (dest == TDestination::Skip)
+    if (dest == TDestination::Skip || dest == TDestination::Kept)
         return;
     // Bytes read so far belong to the formatting before this word.
     flushBytes();
 
     if (word == "u") {
-        if (dest == TDestination::Text || dest == TDestination::FieldResult) {
-            flushBytes();
+        if (inText() || dest == TDestination::ListMarker) {
             int code = parameter;
             if (code < 0)
                 code += 65536;
-            if (code >= 0 && code <= 0xFFFF)
-                appendChar(char16_t(code));
+            if (code >= 0 && code <= 0xFFFF) {
+                if (dest == TDestination::ListMarker) {
+                    if (m_markerText.size() < 16)
+                        m_markerText += QChar(char16_t(code));
+                } else {
+                    appendChar(char16_t(code));
+                }
+            }
         } else if (dest == TDestination::FontTable) {
             m_pendingFontName += '?';
+        } else if (dest == TDestination::NumberBefore || dest == TDestination::NumberAfter) {
+            TParagraph& target = numberingParagraph();
+            QString& text = dest == TDestination::NumberBefore ? target.numberPrefix : target.numberSuffix;
+            if (text.size() < 8 && parameter != 0)
+                text += QChar(char16_t(parameter < 0 ? parameter + 65536 : parameter));
         }
         m_skipChars = s.unicodeSkip;
         return;
@@ -545,121 +221,144 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
     case TDestination::Picture:
         pictureWord(word, hasParameter, parameter);
         return;
-    case TDestination::ParagraphNumbering:
+    case TDestination::ParagraphNumbering: {
+        // {\*\pn ...} describes the paragraph it stands in, not its own group.
+        TParagraph& target = numberingParagraph();
         if (word == "pnlvlblt")
-            m_paragraph.listStyle = QTextListFormat::ListDisc;
+            target.listStyle = QTextListFormat::ListDisc;
         else if (word == "pndec" || word == "pnlvlbody")
-            m_paragraph.listStyle = m_paragraph.listStyle == QTextListFormat::ListStyleUndefined ||
-                                            m_paragraph.listStyle == QTextListFormat::ListDecimal
-                                        ? QTextListFormat::ListDecimal
-                                        : m_paragraph.listStyle;
+            target.listStyle = target.listStyle == QTextListFormat::ListStyleUndefined ||
+                                       target.listStyle == QTextListFormat::ListDecimal
+                                   ? QTextListFormat::ListDecimal
+                                   : target.listStyle;
         else if (word == "pnlcltr")
-            m_paragraph.listStyle = QTextListFormat::ListLowerAlpha;
+            target.listStyle = QTextListFormat::ListLowerAlpha;
         else if (word == "pnucltr")
-            m_paragraph.listStyle = QTextListFormat::ListUpperAlpha;
+            target.listStyle = QTextListFormat::ListUpperAlpha;
         else if (word == "pnlcrm")
-            m_paragraph.listStyle = QTextListFormat::ListLowerRoman;
+            target.listStyle = QTextListFormat::ListLowerRoman;
         else if (word == "pnucrm")
-            m_paragraph.listStyle = QTextListFormat::ListUpperRoman;
-        else if (word == "pntxtb" || word == "pntxta")
-            s.destination = TDestination::Skip;
+            target.listStyle = QTextListFormat::ListUpperRoman;
+        else if (word == "pntxtb")
+            s.destination = TDestination::NumberBefore;
+        else if (word == "pntxta")
+            s.destination = TDestination::NumberAfter;
+        target.listFromMarker = false;
         return;
+    }
     case TDestination::ListMarker:
+        if (word == "tab" || word == "bullet")
+            textByte(word == "tab" ? '\t' : char(0x95));
+        else if (word == "f" || word == "plain")
+            characterWord(word, hasParameter, parameter);  // the marker's font decides how its bytes read
+        return;
+    case TDestination::NumberBefore:
+    case TDestination::NumberAfter:
         return;
     case TDestination::FieldInstruction:
-        if (word == "fldrslt")
-            s.destination = TDestination::FieldResult;
-        return;
+        return;  // nested fields of the instruction are part of it
     default:
         break;
     }
 
-    // Destinations.
-    if (word == "fonttbl") {
-        flushBytes();
-        s.destination = TDestination::FontTable;
+    if (m_ignoredWords.contains(word))
         return;
-    }
-    if (word == "colortbl") {
+    // Formatting words are most of a file; the object's own properties are none of the text's.
+    if (dest != TDestination::Object && (characterWord(word, hasParameter, parameter) ||
+                                         paragraphWord(word, hasParameter, parameter) ||
+                                         tableWord(word, hasParameter, parameter)))
+        return;
+    if (destinationWord(word, wordStart) || dest == TDestination::Object)
+        return;
+    // Borders, spacing, languages, revision marks: most words of a file mean nothing here.
+    if (inText() && !specialCharacterWord(word) && word != "result" && m_ignoredWords.size() < 4096)
+        m_ignoredWords.insert(word);
+}
+
+bool TReader::destinationWord(const QByteArray& word, qsizetype wordStart)
+{
+    TGroupState& s = state();
+    if (word == "fonttbl") {
+        s.destination = TDestination::FontTable;
+    } else if (word == "colortbl") {
         s.destination = TDestination::ColorTable;
         m_colors.clear();
         m_red = m_green = m_blue = 0;
         m_colorTouched = false;
-        return;
-    }
-    if (word == "pict") {
-        flushBytes();
+    } else if (word == "pict") {
         m_picture = std::make_unique<TPicture>();
         m_pictureDepth = int(m_groups.size()) - 1;
         s.destination = TDestination::Picture;
         s.pictureGroup = true;
         // Kept from the picture's own word on: text before it in the group is document text.
         s.startOffset = wordStart;
-        return;
-    }
-    if (word == "object") {
-        flushBytes();
+    } else if (word == "object") {
         s.destination = TDestination::Object;
         s.objectGroup = true;
         s.startOffset = wordStart;
         m_objectDepth = int(m_groups.size()) - 1;
         m_objectResultShown = false;
-        return;
-    }
-    if (word == "result") {
-        if (m_objectDepth >= 0) {
-            s.destination = TDestination::Text;
-            m_objectResultShown = true;
+    } else if (word == "result") {
+        if (m_objectDepth < 0)
+            return false;
+        s.destination = TDestination::Text;
+        m_objectResultShown = true;
+    } else if (s.destination == TDestination::Object) {
+        return false;
+    } else if (word == "footnote" || word == "annotation") {
+        // Notes are no body text; a group that is the note and nothing before it goes back as it came.
+        const QByteArray before = m_in.mid(s.startOffset + 1, wordStart - s.startOffset - 1).trimmed();
+        const bool ownGroup = m_groups.size() > 1 && m_in.at(s.startOffset) == '{' &&
+                              (before.isEmpty() || before == "\\*");
+        s.destination = ownGroup ? TDestination::Kept : TDestination::Skip;
+        if (ownGroup && m_keptDepth < 0 && m_objectDepth < 0 && m_pictureDepth < 0) {
+            s.keptGroup = true;
+            m_keptDepth = int(m_groups.size()) - 1;
         }
-        return;
-    }
-    if (dest == TDestination::Object)
-        return;  // the object's own properties
-    if (word == "field") {
-        flushBytes();
+    } else if (word == "field") {
         s.fieldGroup = true;
         m_fieldDepth = int(m_groups.size()) - 1;
         m_fieldInstruction.clear();
         m_fieldHref.clear();
-        return;
-    }
-    if (word == "fldinst") {
-        flushBytes();
+    } else if (word == "fldinst") {
         s.destination = TDestination::FieldInstruction;
         m_fieldInstruction.clear();
-        return;
-    }
-    if (word == "fldrslt") {
-        flushBytes();
+    } else if (word == "fldrslt") {
         s.destination = TDestination::FieldResult;
-        return;
-    }
-    if (word == "pntext" || word == "listtext") {
-        flushBytes();
+    } else if (word == "pntext" || word == "listtext") {
         s.destination = TDestination::ListMarker;
-        return;
-    }
-    if (word == "pn") {
+        m_markerText.clear();
+    } else if (word == "pn") {
+        // The group {\*\pn ...} describes the paragraph around it.
+        TParagraph& target = m_groups.size() >= 2 ? m_groups[m_groups.size() - 2].paragraph : paragraph();
+        if (target.listStyle == QTextListFormat::ListStyleUndefined)
+            target.listStyle = QTextListFormat::ListDecimal;
         s.destination = TDestination::ParagraphNumbering;
-        if (m_paragraph.listStyle == QTextListFormat::ListStyleUndefined)
-            m_paragraph.listStyle = QTextListFormat::ListDecimal;
-        return;
-    }
-    if (isSkippedDestination(word)) {
-        flushBytes();
+    } else if (word == "nesttableprops") {
+        s.nestedRowProperties = true;
+    } else if (isSkippedDestination(word)) {
         s.destination = TDestination::Skip;
-        return;
+    } else {
+        return false;
     }
+    return true;
+}
 
-    // Document and character formatting.
-    TCharState& ch = s.chars;
+bool TReader::characterWord(const QByteArray& word, bool hasParameter, int parameter)
+{
+    TCharState& ch = state().chars;
     const bool on = !hasParameter || parameter != 0;
     if (word == "ansicpg") {
-        m_documentCodec = codecForCodePage(parameter);
+        m_documentCodePage = parameter;
+    } else if (word == "mac") {
+        m_documentCodePage = 10000;
+    } else if (word == "pc") {
+        m_documentCodePage = 437;
+    } else if (word == "pca") {
+        m_documentCodePage = 850;
     } else if (word == "deff") {
         m_defaultFont = parameter;
     } else if (word == "plain") {
-        flushBytes();
         const int font = m_fonts.contains(m_defaultFont) ? m_defaultFont : -1;
         ch = TCharState();
         ch.font = font;
@@ -667,13 +366,15 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
         ch.bold = on;
     } else if (word == "i") {
         ch.italic = on;
-    } else if (word == "ul" || word == "uld" || word == "uldb" || word == "uldash" || word == "ulw" ||
-               word == "ulth" || word == "ulwave" || word == "uldashd" || word == "uldashdd") {
+    } else if (isOneOf(word, {"ul", "uld", "uldb", "uldash", "ulw", "ulth", "ulwave", "uldashd", "uldashdd", "ulhwave",
+                              "ulldash", "ulthd", "ulthdash", "ulthldash", "ululdbwave", "ulthdashd", "ulthdashdd"})) {
         ch.underline = on;
     } else if (word == "ulnone") {
         ch.underline = false;
     } else if (word == "strike" || word == "striked") {
         ch.strike = on;
+    } else if (word == "v") {
+        ch.hidden = on;
     } else if (word == "super") {
         ch.verticalAlign = on ? 1 : 0;
     } else if (word == "sub") {
@@ -681,7 +382,6 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
     } else if (word == "nosupersub") {
         ch.verticalAlign = 0;
     } else if (word == "f") {
-        flushBytes();
         ch.font = parameter;
     } else if (word == "fs") {
         ch.halfPoints = hasParameter ? qBound(2, parameter, 3276) : 24;
@@ -689,51 +389,71 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
         ch.foreground = qMax(0, parameter);
     } else if (word == "highlight" || word == "cb" || word == "chcbpat") {
         ch.background = qMax(0, parameter);
-    } else if (word == "pard") {
-        m_paragraph = TParagraph();
-    } else if (word == "ql") {
-        m_paragraph.alignment = Qt::AlignLeft;
-    } else if (word == "qr") {
-        m_paragraph.alignment = Qt::AlignRight;
-    } else if (word == "qc") {
-        m_paragraph.alignment = Qt::AlignHCenter;
-    } else if (word == "qj") {
-        m_paragraph.alignment = Qt::AlignJustify;
-    } else if (word == "li") {
-        m_paragraph.leftTwips = qBound(-31680, parameter, 31680);
-    } else if (word == "ri") {
-        m_paragraph.rightTwips = qBound(-31680, parameter, 31680);
-    } else if (word == "fi") {
-        m_paragraph.firstTwips = qBound(-31680, parameter, 31680);
-    } else if (word == "ls") {
-        if (m_paragraph.listStyle == QTextListFormat::ListStyleUndefined)
-            m_paragraph.listStyle = QTextListFormat::ListDisc;
-    } else if (word == "par" || word == "sect" || word == "page" || word == "row") {
-        if (dest == TDestination::Text || dest == TDestination::FieldResult)
-            endParagraph();
-    } else if (word == "line") {
-        if (dest == TDestination::Text || dest == TDestination::FieldResult)
-            appendChar(0x2028);
-    } else if (word == "tab" || word == "cell") {
-        if (dest == TDestination::Text || dest == TDestination::FieldResult)
-            appendChar(u'\t');
-    } else if (word == "emdash") {
-        appendChar(0x2014);
-    } else if (word == "endash") {
-        appendChar(0x2013);
-    } else if (word == "bullet") {
-        appendChar(0x2022);
-    } else if (word == "lquote") {
-        appendChar(0x2018);
-    } else if (word == "rquote") {
-        appendChar(0x2019);
-    } else if (word == "ldblquote") {
-        appendChar(0x201C);
-    } else if (word == "rdblquote") {
-        appendChar(0x201D);
-    } else if (word == "emspace" || word == "enspace" || word == "qmspace") {
-        appendChar(u' ');
+    } else {
+        return false;
     }
+    return true;
+}
+
+bool TReader::paragraphWord(const QByteArray& word, bool hasParameter, int parameter)
+{
+    Q_UNUSED(hasParameter);
+    if (word == "pard") {
+        paragraph() = TParagraph();
+    } else if (word == "ql") {
+        paragraph().alignment = Qt::AlignLeft;
+    } else if (word == "qr") {
+        paragraph().alignment = Qt::AlignRight;
+    } else if (word == "qc") {
+        paragraph().alignment = Qt::AlignHCenter;
+    } else if (word == "qj") {
+        paragraph().alignment = Qt::AlignJustify;
+    } else if (word == "li") {
+        paragraph().leftTwips = qBound(-31680, parameter, 31680);
+    } else if (word == "ri") {
+        paragraph().rightTwips = qBound(-31680, parameter, 31680);
+    } else if (word == "fi") {
+        paragraph().firstTwips = qBound(-31680, parameter, 31680);
+    } else if (word == "ls") {
+        if (paragraph().listStyle == QTextListFormat::ListStyleUndefined) {
+            paragraph().listStyle = QTextListFormat::ListDisc;
+            paragraph().listFromMarker = true;
+        }
+    } else if (word == "par" || word == "sect" || word == "page") {
+        if (inText())
+            endParagraph();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool TReader::specialCharacterWord(const QByteArray& word)
+{
+    static const struct {
+        const char* word;
+        char16_t character;
+    } kCharacters[] = {
+        {"line", 0x2028},   {"tab", u'\t'},     {"emdash", 0x2014},   {"endash", 0x2013},    {"bullet", 0x2022},
+        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
+        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},     {"zwnj", 0x200C},      {"ltrmark", 0x200E},
+        {"rtlmark", 0x200F}, {"zwbo", 0x200B},   {"zwnbo", 0xFEFF},
+    };
+    for (const auto& c : kCharacters) {
+        if (word == c.word) {
+            appendChar(c.character);
+            return true;
+        }
+    }
+    return false;
+}
+
+QByteArray TReader::codecOf(int fontNumber) const
+{
+    const auto font = m_fonts.constFind(fontNumber);
+    if (font == m_fonts.constEnd())
+        return CodePages::codecForRun(m_documentCodePage, CodePages::kNoValue, 0);
+    return font->codec;
 }
 
 void TReader::textByte(char byte)
@@ -742,6 +462,10 @@ void TReader::textByte(char byte)
         --m_skipChars;
         return;
     }
+    const TCharState& ch = state().chars;
+    const int fontNumber = m_fonts.contains(ch.font) ? ch.font : m_defaultFont;
+    const auto font = m_fonts.constFind(fontNumber);
+    const bool symbol = font != m_fonts.constEnd() && font->symbol;
     switch (state().destination) {
     case TDestination::Text:
     case TDestination::FieldResult:
@@ -752,30 +476,37 @@ void TReader::textByte(char byte)
     case TDestination::ColorTable:
         colorTableText(byte);
         return;
-    case TDestination::Picture:
-        return;  // hex digits are taken in run(); anything else in picture data is noise
     case TDestination::FieldInstruction:
         if (m_fieldInstruction.size() < 4096)
             m_fieldInstruction += byte;
         return;
-    default:
+    case TDestination::ListMarker:
+        if (m_markerText.size() < 16) {
+            const auto b = static_cast<unsigned char>(byte);
+            m_markerText += symbol && b == 0xB7 ? QString(QChar(0x2022))
+                                                : CodePages::decode(QByteArray(1, byte), codecOf(fontNumber));
+        }
+        return;
+    case TDestination::NumberBefore:
+    case TDestination::NumberAfter: {
+        TParagraph& target = numberingParagraph();
+        QString& text = state().destination == TDestination::NumberBefore ? target.numberPrefix : target.numberSuffix;
+        if (text.size() < 8)
+            text += symbol && static_cast<unsigned char>(byte) == 0xB7 ? QString(QChar(0x2022))
+                                                                       : CodePage1252::decode(QByteArray(1, byte));
         return;
     }
-    const TCharState& ch = state().chars;
-    QByteArray codec = m_documentCodec;
-    // The same font the text is shown in decides how its bytes read.
-    const int fontNumber = m_fonts.contains(ch.font) ? ch.font : m_defaultFont;
-    if (const auto font = m_fonts.constFind(fontNumber); font != m_fonts.constEnd()) {
-        if (font->symbol) {
-            flushBytes();
-            // Symbol fonts have their own glyph order; the bullet is what matters in notes.
-            const auto b = static_cast<unsigned char>(byte);
-            appendChar(b == 0xB7 ? char16_t(0x2022) : char16_t(CodePage1252::decode(QByteArray(1, byte))[0].unicode()));
-            return;
-        }
-        if (!font->codec.isEmpty())
-            codec = font->codec;
+    default:
+        return;  // hex digits of pictures are taken in run(); anything else there is noise
     }
+    if (symbol) {
+        flushBytes();
+        // Symbol fonts have their own glyph order; the bullet is what matters in notes.
+        const auto b = static_cast<unsigned char>(byte);
+        appendChar(b == 0xB7 ? char16_t(0x2022) : char16_t(CodePage1252::decode(QByteArray(1, byte))[0].unicode()));
+        return;
+    }
+    const QByteArray codec = codecOf(fontNumber);
     if (codec != m_pendingCodec)
         flushBytes();
     m_pendingCodec = codec;
@@ -801,13 +532,7 @@ void TReader::flushBytes()
 {
     if (m_pendingBytes.isEmpty())
         return;
-    QString text;
-    if (m_pendingCodec.isEmpty()) {
-        text = CodePage1252::decode(m_pendingBytes);
-    } else {
-        QStringDecoder decoder(m_pendingCodec.constData());
-        text = decoder.isValid() ? QString(decoder(m_pendingBytes)) : CodePage1252::decode(m_pendingBytes);
-    }
+    const QString text = CodePages::decode(m_pendingBytes, m_pendingCodec);
     m_pendingBytes.clear();
     appendText(text);
 }
@@ -832,10 +557,13 @@ QTextCharFormat TReader::charFormat(const TCharState& ch) const
         format.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (ch.verticalAlign < 0)
         format.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (ch.foreground >= 0 && ch.foreground < int(m_colors.size()) && m_colors[size_t(ch.foreground)].isValid())
+    // Index 0 is the automatic colour and no background, whatever the table's first entry is.
+    if (ch.foreground > 0 && ch.foreground < int(m_colors.size()) && m_colors[size_t(ch.foreground)].isValid())
         format.setForeground(m_colors[size_t(ch.foreground)]);
-    if (ch.background >= 0 && ch.background < int(m_colors.size()) && m_colors[size_t(ch.background)].isValid())
+    if (ch.background > 0 && ch.background < int(m_colors.size()) && m_colors[size_t(ch.background)].isValid())
         format.setBackground(m_colors[size_t(ch.background)]);
+    if (ch.hidden)
+        format.setProperty(HiddenText, true);
     if (!m_fieldHref.isEmpty() && state().destination == TDestination::FieldResult) {
         format.setAnchor(true);
         format.setAnchorHref(m_fieldHref);
@@ -852,8 +580,7 @@ void TReader::appendText(const QString& input)
     text.removeIf([](QChar c) { return (c.unicode() < 0x20 && c != u'\t') || c.unicode() == 0xFFFC; });
     if (text.isEmpty())
         return;
-    const TDestination dest = state().destination;
-    if (dest != TDestination::Text && dest != TDestination::FieldResult)
+    if (!inText())
         return;
     if (m_objectDepth >= 0 && !m_objectResultShown)
         return;
@@ -871,56 +598,92 @@ void TReader::flushRun()
 {
     if (m_run.isEmpty())
         return;
-    m_cursor.insertText(m_run, m_runFormat);
+    if (m_runFormat.hasProperty(HiddenText)) {
+        // Hidden text is an invisible object that holds it, so it goes back to the file.
+        QTextCharFormat format = m_runFormat;
+        format.clearProperty(HiddenText);
+        format.setObjectType(KeptTextObject);
+        QString text = m_run;
+        // Hidden text right after hidden text of the same look is one piece, as it is when written back.
+        QTextCharFormat before = m_cursor.charFormat();
+        if (m_cursor.positionInBlock() > 0 && before.objectType() == KeptTextObject && before.hasProperty(HiddenText) &&
+            before.property(HiddenText).toString().size() < 65536) {
+            const QString earlier = before.property(HiddenText).toString();
+            before.setProperty(HiddenText, QString());
+            format.setProperty(HiddenText, QString());
+            if (before == format) {
+                m_cursor.deletePreviousChar();
+                text.prepend(earlier);
+            }
+        }
+        format.setProperty(HiddenText, text);
+        m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+    } else {
+        m_cursor.insertText(m_run, m_runFormat);
+    }
     m_run.clear();
+}
+
+void TReader::insertKeptGroup(const QByteArray& group)
+{
+    if (!inText() || m_objectDepth >= 0)
+        return;
+    QByteArray kept = isCleanGroup(group) ? group : escapedGroup(group);
+    if (kept.isEmpty() || !isCleanGroup(kept) || m_textChars + kept.size() > m_limits.maxTextChars)
+        return;
+    m_textChars += kept.size();
+    flushBytes();
+    beginContent();
+    flushRun();
+    QTextCharFormat format = charFormat(state().chars);
+    format.setObjectType(KeptTextObject);
+    format.setProperty(KeptGroup, kept);
+    m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+// Paragraphs, cells and pictures cost memory however few bytes ask for them:
+// they count against the text budget.
+bool TReader::spendStructure()
+{
+    return spendStructureFor(1);
+}
+
+bool TReader::spendStructureFor(qint64 count)
+{
+    if (m_textChars + count * kStructureWeight > m_limits.maxTextChars)
+        return false;
+    m_textChars += count * kStructureWeight;
+    return true;
 }
 
 void TReader::beginContent()
 {
-    while (m_pendingBreaks > 0) {
-        flushRun();
-        m_cursor.insertBlock(blockFormat(), charFormat(state().chars));
-        --m_pendingBreaks;
-    }
+    syncTables();
+    insertPendingBreaks(0);
     m_blockHasContent = true;
 }
 
 QTextBlockFormat TReader::blockFormat() const
 {
     QTextBlockFormat format;
-    format.setAlignment(m_paragraph.alignment);
+    format.setAlignment(paragraph().alignment);
     // Twips to pixels of 1/96 inch: 15 twips each, kept exact for writing back.
-    if (m_paragraph.leftTwips)
-        format.setLeftMargin(m_paragraph.leftTwips / 15.0);
-    if (m_paragraph.rightTwips)
-        format.setRightMargin(m_paragraph.rightTwips / 15.0);
-    if (m_paragraph.firstTwips)
-        format.setTextIndent(m_paragraph.firstTwips / 15.0);
+    if (paragraph().leftTwips)
+        format.setLeftMargin(paragraph().leftTwips / 15.0);
+    if (paragraph().rightTwips)
+        format.setRightMargin(paragraph().rightTwips / 15.0);
+    if (paragraph().firstTwips)
+        format.setTextIndent(paragraph().firstTwips / 15.0);
     return format;
-}
-
-void TReader::applyListToCurrentBlock()
-{
-    const QTextListFormat::Style style = m_paragraph.listStyle;
-    if (style == QTextListFormat::ListStyleUndefined) {
-        m_list = nullptr;
-        return;
-    }
-    if (m_list && m_listStyle == style) {
-        m_list->add(m_cursor.block());
-        return;
-    }
-    QTextListFormat format;
-    format.setStyle(style);
-    // One list indent leaves room for the marker left of the text.
-    format.setIndent(1);
-    m_list = m_cursor.createList(format);
-    m_listStyle = style;
 }
 
 void TReader::endParagraph()
 {
     flushBytes();
+    if (!spendStructure()) {
+        m_markerText.clear();
+        return;
+    }
     beginContent();
     flushRun();
     m_cursor.setBlockFormat(blockFormat());
@@ -938,6 +701,8 @@ void TReader::finish()
         applyListToCurrentBlock();
     }
     // The last paragraph mark ends the text; it does not open another paragraph.
+    while (!m_tables.empty())
+        closeTable();
 }
 
 void TReader::fontTableWord(const QByteArray& word, bool hasParameter, int parameter)
@@ -949,7 +714,8 @@ void TReader::fontTableWord(const QByteArray& word, bool hasParameter, int param
     } else if (word == "fcharset") {
         m_pendingFont.charset = parameter;
         m_pendingFont.symbol = parameter == 2;
-        m_pendingFont.codec = codecForCharset(parameter);
+    } else if (word == "cpg") {
+        m_pendingFont.codePage = parameter;
     }
 }
 
@@ -963,6 +729,7 @@ void TReader::fontTableText(char byte)
         m_pendingFont.name = name.trimmed();
         if (m_pendingFont.name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
             m_pendingFont.symbol = true;
+        m_pendingFont.codec = CodePages::codecForRun(m_documentCodePage, m_pendingFont.charset, m_pendingFont.codePage);
         if (m_fonts.size() < 4096)
             m_fonts.insert(m_pendingFontNumber, m_pendingFont);
         m_pendingFontNumber = -1;
@@ -998,230 +765,15 @@ void TReader::colorTableText(char byte)
     m_colorTouched = false;
 }
 
-void TReader::pictureWord(const QByteArray& word, bool hasParameter, int parameter)
-{
-    if (!m_picture)
-        return;
-    TPicture& p = *m_picture;
-    if (word == "pngblip")
-        p.type = QStringLiteral("png");
-    else if (word == "jpegblip")
-        p.type = QStringLiteral("jpeg");
-    else if (word == "dibitmap")
-        p.type = QStringLiteral("dib");
-    else if (word == "wbitmap")
-        p.type = QStringLiteral("wbitmap");
-    else if (word == "wmetafile")
-        p.type = QStringLiteral("wmf");
-    else if (word == "emfblip")
-        p.type = QStringLiteral("emf");
-    else if (word == "macpict")
-        p.type = QStringLiteral("pict");
-    else if (word == "picw")
-        p.width = qBound(0, parameter, 100000);
-    else if (word == "pich")
-        p.height = qBound(0, parameter, 100000);
-    else if (word == "picwgoal")
-        p.goalWidth = qBound(0, parameter, 10000000);
-    else if (word == "pichgoal")
-        p.goalHeight = qBound(0, parameter, 10000000);
-    else if (word == "picscalex")
-        p.scaleX = qBound(1, parameter, 10000);
-    else if (word == "picscaley")
-        p.scaleY = qBound(1, parameter, 10000);
-    else if (word == "wbmbitspixel")
-        p.wbmBitsPixel = qBound(1, parameter, 32);
-    else if (word == "wbmwidthbytes")
-        p.wbmWidthBytes = qBound(0, parameter, 1 << 20);
-    Q_UNUSED(hasParameter);
-}
-
-QImage TReader::decodePicture(const TPicture& p) const
-{
-    QImage image;
-    if (p.type == QLatin1String("png"))
-        image.loadFromData(p.data, "PNG");
-    else if (p.type == QLatin1String("jpeg"))
-        image.loadFromData(p.data, "JPEG");
-    else if (p.type == QLatin1String("dib") && p.data.size() >= 40) {
-        // A device-independent bitmap is a BMP file without its 14-byte file header.
-        const auto u32 = [&p](int at) {
-            return quint32(quint8(p.data[at])) | quint32(quint8(p.data[at + 1])) << 8 |
-                   quint32(quint8(p.data[at + 2])) << 16 | quint32(quint8(p.data[at + 3])) << 24;
-        };
-        const quint32 headerSize = u32(0);
-        const int bitCount = quint8(p.data[14]) | quint8(p.data[15]) << 8;
-        quint32 colors = u32(32);
-        if (colors == 0 && bitCount <= 8)
-            colors = 1u << bitCount;
-        const quint32 offset = 14 + headerSize + colors * 4;
-        // File header: "BM", file size, two reserved words, offset of the pixels.
-        QByteArray file("BM");
-        for (quint32 v : {quint32(p.data.size()) + 14, 0u, offset}) {
-            for (int b = 0; b < 4; ++b)
-                file += char((v >> (8 * b)) & 0xFF);
-        }
-        file += p.data;
-        image.loadFromData(file, "BMP");
-    } else if (p.type == QLatin1String("wbitmap") && p.width > 0 && p.height > 0 && p.width <= 20000 &&
-               p.height <= 20000) {
-        const int bits = p.wbmBitsPixel;
-        const int rowBytes = (p.width * bits + 7) / 8;
-        const int stride = p.wbmWidthBytes > 0 ? p.wbmWidthBytes : ((p.width * bits + 15) / 16) * 2;
-        // A declared row shorter than its pixels would read past the data.
-        if (stride >= rowBytes && qint64(stride) * p.height <= p.data.size() && (bits == 1 || bits == 24 || bits == 32)) {
-            image = QImage(p.width, p.height, QImage::Format_RGB32);
-            for (int y = 0; y < p.height; ++y) {
-                const auto* row = reinterpret_cast<const uchar*>(p.data.constData()) + qint64(y) * stride;
-                for (int x = 0; x < p.width; ++x) {
-                    QRgb rgb;
-                    if (bits == 1)
-                        rgb = (row[x / 8] >> (7 - x % 8)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
-                    else
-                        rgb = qRgb(row[x * bits / 8 + 2], row[x * bits / 8 + 1], row[x * bits / 8]);
-                    image.setPixel(x, y, rgb);
-                }
-            }
-        }
-    }
-    return image;
-}
-
-// A group that can be written back as it came: plain ASCII RTF with hex data
-// only, nothing that could unbalance or end the text it is written into.
-bool isCleanGroup(const QByteArray& group)
-{
-    if (group.size() > 16 * 1024 * 1024 || group.contains("\\bin") || group.contains("\\rtf") || group.contains('<'))
-        return false;
-    int depth = 0;
-    for (qsizetype i = 0; i < group.size(); ++i) {
-        const char c = group[i];
-        if ((c < 0x20 && c != '\r' && c != '\n' && c != '\t') || c > 0x7E)
-            return false;
-        if (c == '\\') {
-            ++i;  // escaped character
-            continue;
-        }
-        if (c == '{')
-            ++depth;
-        else if (c == '}' && --depth < 0)
-            return false;
-    }
-    return depth == 0;
-}
-
-// The group with every byte that could not stand in the field's text written as
-// \'hh; empty when the group holds binary data or a document of its own.
-QByteArray escapedGroup(const QByteArray& group)
-{
-    if (group.size() > 4 * 1024 * 1024 || group.contains("\\bin") || group.contains("\\rtf"))
-        return QByteArray();
-    static const char kHex[] = "0123456789abcdef";
-    QByteArray escaped;
-    escaped.reserve(group.size() + group.size() / 8);
-    for (const char c : group) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b > 0x7E || b == '<' || (b < 0x20 && b != '\r' && b != '\n' && b != '\t')) {
-            escaped += "\\'";
-            escaped += kHex[b >> 4];
-            escaped += kHex[b & 15];
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
-void TReader::insertPicture(const TPicture& picture, const QByteArray& rawGroup)
-{
-    const TDestination dest = state().destination;
-    if (dest != TDestination::Text && dest != TDestination::FieldResult && dest != TDestination::Object)
-        return;
-    flushBytes();
-    beginContent();
-    flushRun();
-
-    // PNG and JPEG stay encoded in the document and are decoded when first drawn;
-    // only their header is read here.
-    QImage image;
-    QSize encodedSize;
-    if (picture.type == QLatin1String("png") || picture.type == QLatin1String("jpeg")) {
-        QBuffer buffer(const_cast<QByteArray*>(&picture.data));
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer, picture.type == QLatin1String("png") ? "png" : "jpeg");
-        if (reader.canRead())
-            encodedSize = reader.size();
-    }
-    if (!encodedSize.isValid() || encodedSize.isEmpty())
-        image = decodePicture(picture);
-    const QSize naturalSize = image.isNull() ? encodedSize : image.size();
-    int widthPx = picture.goalWidth > 0 ? int(qMin<qint64>(qint64(picture.goalWidth) * picture.scaleX / 100 / 15, 100000)) : 0;
-    int heightPx = picture.goalHeight > 0 ? int(qMin<qint64>(qint64(picture.goalHeight) * picture.scaleY / 100 / 15, 100000)) : 0;
-    if (naturalSize.isValid() && !naturalSize.isEmpty()) {
-        if (widthPx <= 0)
-            widthPx = int(qMin<qint64>(qint64(naturalSize.width()) * picture.scaleX / 100, 100000));
-        if (heightPx <= 0)
-            heightPx = int(qMin<qint64>(qint64(naturalSize.height()) * picture.scaleY / 100, 100000));
-    }
-    widthPx = qBound(1, widthPx > 0 ? widthPx : 64, 4000);
-    heightPx = qBound(1, heightPx > 0 ? heightPx : 48, 4000);
-    const bool drawable = !image.isNull() || encodedSize.isValid();
-    if (!drawable) {
-        // Visible stand-in of the picture's size for what cannot be drawn here.
-        image = QImage(qMin(widthPx, 1024), qMin(heightPx, 1024), QImage::Format_RGB32);
-        image.fill(QColor(0xEE, 0xEE, 0xEE));
-        QPainter painter(&image);
-        painter.setPen(QColor(0x99, 0x99, 0x99));
-        painter.drawRect(image.rect().adjusted(0, 0, -1, -1));
-        painter.drawLine(image.rect().topLeft(), image.rect().bottomRight());
-        painter.drawLine(image.rect().topRight(), image.rect().bottomLeft());
-    }
-    const QString name = QStringLiteral("rtfpicture://%1").arg(++m_imageCounter);
-    if (image.isNull())
-        m_doc.addResource(QTextDocument::ImageResource, QUrl(name), picture.data);
-    else
-        m_doc.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.setName(name);
-    format.setWidth(widthPx);
-    format.setHeight(heightPx);
-    format.setProperty(PictureBlipType, picture.type);
-    format.setProperty(PictureGoalWidth, picture.goalWidth);
-    format.setProperty(PictureGoalHeight, picture.goalHeight);
-    format.setProperty(PictureNativeWidth, picture.width);
-    format.setProperty(PictureNativeHeight, picture.height);
-    if (picture.type != QLatin1String("wbitmap"))
-        format.setProperty(PictureData, picture.data);
-    if (!drawable) {
-        if (isCleanGroup(rawGroup)) {
-            format.setProperty(PictureRawGroup, rawGroup);
-        } else {
-            // Bytes outside plain ASCII are kept as their escapes, which say the same.
-            const QByteArray escaped = escapedGroup(rawGroup);
-            if (isCleanGroup(escaped))
-                format.setProperty(PictureRawGroup, escaped);
-        }
-    }
-    m_cursor.insertImage(format);
-}
-
-}  // namespace
+}  // namespace Reading
 
 bool readRtf(const QByteArray& rtf, QTextDocument& document, const TReadLimits& limits)
 {
     document.clear();
-    TReader reader(rtf, document, limits);
+    Reading::TReader reader(rtf, document, limits);
     reader.run();
     return rtf.trimmed().startsWith("{\\rtf");
 }
 
-QString rtfToPlainText(const QByteArray& rtf)
-{
-    QTextDocument document;
-    readRtf(rtf, document);
-    QString text = document.toPlainText();
-    text.replace(QChar(0x2028), u'\n');
-    return text;
-}
-
 }  // namespace Rtf
+

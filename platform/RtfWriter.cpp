@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QTextFragment>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <cmath>
@@ -65,10 +66,14 @@ public:
 
 private:
     void collectTables();
+    void writeFrame(const QTextFrame* frame, int nesting);
+    void writeTable(const QTextTable* table, int nesting);
+    void writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights);
+    void writeKept(const QTextCharFormat& format);
     int fontIndex(const QString& family);
     int colorIndex(const QColor& color);
     void writeHeader();
-    void writeBlock(const QTextBlock& block);
+    void writeBlock(const QTextBlock& block, int nesting, const char* endMark);
     void writeListMarker(const QTextBlock& block, QTextList* list);
     void writeRunFormat(const QTextCharFormat& format);
     void writeText(const QString& text);
@@ -174,11 +179,17 @@ void TWriter::writeHeader()
 void TWriter::writeListMarker(const QTextBlock& block, QTextList* list)
 {
     const QTextListFormat::Style style = list->format().style();
-    if (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
-        style == QTextListFormat::ListSquare) {
+    if (style == QTextListFormat::ListDisc) {
         const int symbol = m_symbolFont >= 0 ? m_symbolFont : 0;
         m_out += "{\\pntext\\f" + QByteArray::number(symbol) + "\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf" +
                  QByteArray::number(symbol) + "\\pnindent0{\\pntxtb\\'B7}}";
+        m_needSpace = false;
+        return;
+    }
+    if (style == QTextListFormat::ListCircle || style == QTextListFormat::ListSquare) {
+        // Drawn in the text font: "o" as word processors do, a small square as a Unicode character.
+        const QByteArray bullet = style == QTextListFormat::ListCircle ? "o" : "\\u9642?";
+        m_out += "{\\pntext\\f0 " + bullet + "\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb " + bullet + "}}";
         m_needSpace = false;
         return;
     }
@@ -190,13 +201,26 @@ void TWriter::writeListMarker(const QTextBlock& block, QTextList* list)
     case QTextListFormat::ListUpperRoman: kind = "\\pnucrm"; break;
     default: break;
     }
+    const QTextListFormat listFormat = list->format();
+    const QString prefix = listFormat.hasProperty(QTextFormat::ListNumberPrefix) ? listFormat.numberPrefix() : QString();
+    const QString suffix = listFormat.hasProperty(QTextFormat::ListNumberSuffix) ? listFormat.numberSuffix()
+                                                                                : QStringLiteral(".");
     QString marker = list->itemText(block);
     m_out += "{\\pntext\\f0 ";
     m_needSpace = false;
     writeText(marker);
     m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1";
     m_out += kind;
-    m_out += "{\\pntxta.}}";
+    if (!prefix.isEmpty()) {
+        m_out += "{\\pntxtb ";
+        m_needSpace = false;
+        writeText(prefix);
+        m_out += '}';
+    }
+    m_out += "{\\pntxta ";
+    m_needSpace = false;
+    writeText(suffix);
+    m_out += "}}";
     m_needSpace = false;
 }
 
@@ -253,6 +277,12 @@ void TWriter::writeText(const QString& text)
         }
         if (c == 0x2028 || c == u'\n' || c == u'\r') {
             word("\\line");
+            continue;
+        }
+        // The characters RTF has symbols for, as the rich-edit control writes them.
+        if (c == 0x00A0 || c == 0x00AD || c == 0x2011) {
+            m_out += c == 0x00A0 ? "\\~" : c == 0x00AD ? "\\-" : "\\_";
+            m_needSpace = false;
             continue;
         }
         if (c < 0x20 || c == 0xFFFC)
@@ -380,10 +410,32 @@ void TWriter::closeField()
     m_fieldHref.clear();
 }
 
-void TWriter::writeBlock(const QTextBlock& block)
+void TWriter::writeKept(const QTextCharFormat& format)
+{
+    if (format.hasProperty(KeptGroup)) {
+        const QByteArray group = format.property(KeptGroup).toByteArray();
+        m_out += group;
+        m_needSpace = false;
+        return;
+    }
+    writeRunFormat(format);
+    m_out += "{\\v";
+    m_needSpace = true;
+    m_inRun = true;
+    writeText(format.property(HiddenText).toString());
+    m_inRun = false;
+    m_out += '}';
+    m_needSpace = false;
+}
+
+void TWriter::writeBlock(const QTextBlock& block, int nesting, const char* endMark)
 {
     const QTextBlockFormat format = block.blockFormat();
     m_out += "\\pard";
+    if (nesting > 0)
+        m_out += "\\intbl";
+    if (nesting > 1)
+        m_out += "\\itap" + QByteArray::number(nesting);
     m_needSpace = true;
     QTextList* list = block.textList();
     if (list)
@@ -414,8 +466,15 @@ void TWriter::writeBlock(const QTextBlock& block)
             if (!href.isEmpty())
                 openField(href);
         }
+        // Equal objects side by side share one fragment: one of them for each character.
+        if (charFormat.objectType() == KeptTextObject) {
+            for (qsizetype n = 0; n < fragment.length(); ++n)
+                writeKept(charFormat);
+            continue;
+        }
         if (charFormat.isImageFormat()) {
-            writeImage(charFormat.toImageFormat());
+            for (qsizetype n = 0; n < fragment.length(); ++n)
+                writeImage(charFormat.toImageFormat());
             continue;
         }
         writeRunFormat(charFormat);
@@ -425,17 +484,131 @@ void TWriter::writeBlock(const QTextBlock& block)
     }
     if (!m_fieldHref.isEmpty())
         closeField();
-    m_out += "\\par";
+    m_out += endMark;
     lineBreak();
+}
+
+// Cell boundaries in twips, from the fixed column widths the table carries.
+std::vector<int> cellBoundaries(const QTextTable* table)
+{
+    const QList<QTextLength> constraints = table->format().columnWidthConstraints();
+    std::vector<int> rights;
+    int right = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextLength length = column < constraints.size() ? constraints[column] : QTextLength();
+        const int twips = length.type() == QTextLength::FixedLength && length.rawValue() > 0
+                              ? int(std::lround(length.rawValue() * 15.0))
+                              : 1440 * 2;
+        right += qBound(15, twips, 31680);
+        rights.push_back(right);
+    }
+    return rights;
+}
+
+void TWriter::writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights)
+{
+    m_out += "\\trowd\\trgaph108\\trleft0";
+    for (int column = 0; column < table->columns(); ++column) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        if (cell.row() < row)
+            m_out += "\\clvmrg";
+        else if (cell.rowSpan() > 1 && cell.column() == column)
+            m_out += "\\clvmgf";
+        if (cell.column() < column)
+            m_out += "\\clmrg";
+        else if (cell.columnSpan() > 1)
+            m_out += "\\clmgf";
+        const QTextTableCellFormat format = cell.format().toTableCellFormat();
+        if (format.hasProperty(QTextFormat::BackgroundBrush))
+            m_out += "\\clcbpat" + QByteArray::number(colorIndex(format.background().color()));
+        m_out += "\\clbrdrt\\brdrw10\\brdrs\\clbrdrl\\brdrw10\\brdrs\\clbrdrb\\brdrw10\\brdrs\\clbrdrr\\brdrw10\\brdrs";
+        m_out += "\\cellx" + QByteArray::number(rights[size_t(column)]);
+    }
+    m_needSpace = false;
+}
+
+// Rows as the rich-edit control and word processors read them: the row
+// definition, each cell's paragraphs closed by \cell, then \row. Nested tables
+// use \itap, \nestcell and the row definition in \nesttableprops before \nestrow.
+void TWriter::writeTable(const QTextTable* table, int nesting)
+{
+    const char* cellMark = nesting > 1 ? "\\nestcell" : "\\cell";
+    const std::vector<int> rights = cellBoundaries(table);
+    std::vector<std::pair<QTextBlock, const QTextFrame*>> items;
+    for (int row = 0; row < table->rows(); ++row) {
+        if (nesting == 1) {
+            writeRowDefinition(table, row, rights);
+            lineBreak();
+        }
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() != row || cell.column() != column) {
+                // Covered by a merged cell: an empty cell of its own in the file.
+                m_out += "\\pard\\intbl";
+                if (nesting > 1)
+                    m_out += "\\itap" + QByteArray::number(nesting);
+                m_out += cellMark;
+                lineBreak();
+                continue;
+            }
+            items.clear();
+            for (auto it = cell.begin(); !it.atEnd(); ++it)
+                items.emplace_back(it.currentBlock(), it.currentFrame());
+            for (size_t n = 0; n < items.size(); ++n) {
+                if (items[n].second) {
+                    writeFrame(items[n].second, nesting);
+                    continue;
+                }
+                const QTextBlock block = items[n].first;
+                // The empty paragraph Qt keeps before a table that opens the cell.
+                if (n == 0 && n + 1 < items.size() && items[n + 1].second && block.length() <= 1)
+                    continue;
+                writeBlock(block, nesting, n + 1 == items.size() ? cellMark : "\\par");
+            }
+        }
+        if (nesting == 1) {
+            m_out += "\\row";
+        } else {
+            m_out += "{\\*\\nesttableprops";
+            writeRowDefinition(table, row, rights);
+            m_out += "\\nestrow}{\\nonesttables\\par}";
+        }
+        lineBreak();
+    }
+}
+
+void TWriter::writeFrame(const QTextFrame* frame, int nesting)
+{
+    if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
+        writeTable(table, nesting + 1);
+        return;
+    }
+    std::vector<std::pair<QTextBlock, const QTextFrame*>> items;
+    for (auto it = frame->begin(); !it.atEnd(); ++it)
+        items.emplace_back(it.currentBlock(), it.currentFrame());
+    for (size_t n = 0; n < items.size(); ++n) {
+        if (items[n].second) {
+            writeFrame(items[n].second, nesting);
+            continue;
+        }
+        const QTextBlock block = items[n].first;
+        // The empty paragraph Qt keeps before a table at the very start.
+        if (n == 0 && n + 1 < items.size() && items[n + 1].second && block.length() <= 1)
+            continue;
+        writeBlock(block, nesting, "\\par");
+    }
 }
 
 QByteArray TWriter::write()
 {
     collectTables();
-    writeHeader();
-    for (QTextBlock block = m_doc.begin(); block.isValid(); block = block.next())
-        writeBlock(block);
+    // The body first: cell backgrounds join the colour table as the rows are written.
+    writeFrame(m_doc.rootFrame(), 0);
     m_out += "}\r\n";
+    QByteArray body;
+    body.swap(m_out);
+    writeHeader();
+    m_out += body;
     return m_out;
 }
 

@@ -10,5 +10,9 @@ fv_add_test(GetDesignPageTest
             ${PROJECT_SOURCE_DIR}/dialogs/DialogFrame.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/GetDesignPageSRC.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/ExportsDesign.cpp
-    LIBS fv_pagegeometry fv_platform fv_storage fv_languages Qt6::Widgets)
+    LIBS fv_occurrences fv_pagegeometry fv_platform fv_storage fv_languages Qt6::Widgets)
 target_include_directories(GetDesignPageTest PRIVATE ${PROJECT_SOURCE_DIR}/dialogs)
+
+# Freeform mode: the geometry alone, without a display.
+fv_add_test(FreeformGeometryTest SOURCES app/FreeformGeometryTest.cpp LIBS fv_pagegeometry)
+fv_add_test(FreeformModeTest SOURCES app/FreeformModeTest.cpp LIBS fv_app)

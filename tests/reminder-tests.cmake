@@ -4,3 +4,5 @@ fv_add_test(LoadSaveReminderTest SOURCES storage/LoadSaveReminderTest.cpp LIBS f
 fv_add_test(OccurrencesTest SOURCES app/OccurrencesTest.cpp ${PROJECT_SOURCE_DIR}/tools/Agenda.cpp LIBS fv_occurrences)
 target_include_directories(OccurrencesTest PRIVATE ${PROJECT_SOURCE_DIR}/tools)
 fv_add_test(RemindersTest SOURCES app/RemindersTest.cpp LIBS fv_app)
+fv_add_test(ReminderTimerTest SOURCES app/ReminderTimerTest.cpp ${PROJECT_SOURCE_DIR}/tools/Agenda.cpp LIBS fv_app)
+target_include_directories(ReminderTimerTest PRIVATE ${PROJECT_SOURCE_DIR}/tools)

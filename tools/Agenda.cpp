@@ -1,6 +1,7 @@
 #include "Agenda.h"
 
 #include "GeneralHelperLibrary.h"
+#include "reminder/ReminderEvents.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -11,8 +12,6 @@
 
 namespace {
 
-// Longest advance warning, so warnings of occurrences just after the end still show.
-constexpr qint64 kLongestWarningDays = 14;
 constexpr int kMostDays = 36600;
 
 struct TAgendaEntry
@@ -20,6 +19,7 @@ struct TAgendaEntry
     TMoment moment;
     const char* kind;
     QString subject;
+    int origin;  // the record's place in the file
 };
 
 QString momentText(const TMoment& moment)
@@ -29,56 +29,72 @@ QString momentText(const TMoment& moment)
                              moment.minute / 60, moment.minute % 60);
 }
 
-bool within(const TMoment& moment, const TMoment& from, const TMoment& to)
+// The records carry their place in the file in a text the reminder never reads,
+// so entries keep their origin while the simulated timer reorders the list.
+int originOf(const TReminderDataRecord& record)
 {
-    return from <= moment && moment <= to;
+    return record.reminderFree1.toString().toInt();
 }
 
-void addRecordEvents(TReminderDataRecord record, const TMoment& now, const TMoment& end,
-                     std::vector<TAgendaEntry>& entries, QStringList* problems)
+bool listed(const std::vector<TAgendaEntry>& entries, const TAgendaEntry& entry)
 {
-    const QString subject = record.reminderSubject.toString().replace(u'\t', u' ');
-    auto add = [&](const TMoment& moment, const char* kind) { entries.push_back({moment, kind, subject}); };
-    auto addWarning = [&]() {
-        if (const std::optional<TMoment> warning = warningMoment(record); warning && within(*warning, now, end))
-            add(*warning, "warning");
-    };
-    auto reportStall = [&](const TAdvanceResult& result) {
-        if (result.unusableDetail && problems)
-            problems->append(repetitionProblemText(record));
-    };
+    return std::any_of(entries.begin(), entries.end(), [&entry](const TAgendaEntry& other) {
+        return other.origin == entry.origin && other.moment == entry.moment && qstrcmp(other.kind, entry.kind) == 0;
+    });
+}
 
-    repairDate(record);
-    // A warning without a usable offset is an alarm at the date: settle that first.
-    (void)warningMoment(record);
-    const TReminderAlarmTiming timing = record.reminderAlarmRepeat;
-    if (record.reminderAlarmType != TReminderAlarmType::OFF &&
-        (timing == TReminderAlarmTiming::ATDATE || timing == TReminderAlarmTiming::BOTH) &&
-        appointmentMoment(record) < now)
-        add(appointmentMoment(record), "missed");
-
-    if (record.reminderRepetitionTerm == TReminderRepetitionTerm::NONE) {
-        if (within(appointmentMoment(record), now, end))
-            add(appointmentMoment(record), "date");
-        addWarning();
-        return;
-    }
-    // First the occurrence not before now, then one occurrence after another.
-    TAdvanceResult result = advanceRepetition(record, TMoment::fromTotalMinutes(now.totalMinutes() - 1));
-    if (result.stalled) {
-        reportStall(result);
-        return;
-    }
-    const TMoment lastWarned = TMoment{end.date + qint32(kLongestWarningDays), end.minute};
-    for (TMoment at = appointmentMoment(record); at <= lastWarned; at = appointmentMoment(record)) {
-        if (at <= end)
-            add(at, "date");
-        addWarning();
-        result = advanceRepetition(record, at);
-        if (result.stalled) {
-            reportStall(result);
-            return;
+// Runs the reminder timer over the copies from now to end, the clock jumping
+// from one event to the next as a program left running would see them.
+void simulateTimer(ReminderRecords records, const TMoment& start, const TMoment& end,
+                   std::vector<TAgendaEntry>& entries, QStringList* problems)
+{
+    TMoment now = start;
+    std::vector<int> reported;
+    for (;;) {
+        std::vector<int> stuck;
+        const std::optional<TNextEvent> event = findNextReminderEvent(records, now, &stuck);
+        for (const int index : stuck) {
+            const int origin = originOf(records[size_t(index)]);
+            if (problems && std::find(reported.begin(), reported.end(), origin) == reported.end()) {
+                reported.push_back(origin);
+                problems->append(repetitionProblemText(records[size_t(index)]));
+            }
         }
+        if (!event)
+            return;
+        if (event->kind != nekMissed && event->moment() > now) {
+            if (event->moment() > end)
+                return;
+            now = event->moment();
+        }
+        const TReminderTickResult result = actOnReminderEvent(records, *event, now);
+        if (!result.notice) {
+            // Nothing to do at this minute: the timer would find it again a minute later.
+            now = TMoment::fromTotalMinutes(now.totalMinutes() + 1);
+            continue;
+        }
+        const TReminderNotice& notice = *result.notice;
+        const QString subject = notice.record.reminderSubject.toString().replace(u'\t', u' ');
+        TAgendaEntry entry{notice.occurrence, "date", subject, originOf(notice.record)};
+        switch (notice.kind) {
+        case TReminderNoticeKind::Warning:
+            entry.kind = "warning";
+            break;
+        case TReminderNoticeKind::Missed:
+            entry.kind = "missed";
+            break;
+        case TReminderNoticeKind::Alarm:
+            break;
+        case TReminderNoticeKind::Repetition:
+            moveToDateOrder(records, notice.index);
+            break;
+        }
+        // An occurrence announced by its alarm and then by its repetition is one date;
+        // a repetition of an occurrence before now is not coming.
+        if (notice.kind == TReminderNoticeKind::Repetition && notice.occurrence < start)
+            continue;
+        if (!listed(entries, entry))
+            entries.push_back(entry);
     }
 }
 
@@ -94,10 +110,27 @@ QStringList agendaLines(const ReminderRecords& records, const TMoment& now, int 
 {
     const TMoment end = TMoment::fromTotalMinutes(now.totalMinutes() + qint64(days) * 1440);
     std::vector<TAgendaEntry> entries;
-    for (const TReminderDataRecord& record : records)
-        addRecordEvents(record, now, end, entries, problems);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const TAgendaEntry& a, const TAgendaEntry& b) { return a.moment < b.moment; });
+    ReminderRecords copies;
+    copies.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        TReminderDataRecord copy = records[i];
+        copy.reminderFree1 = QString::number(i);
+        copy.reminderHasBeenReminded = TReminderState::NOTALARMED;
+        // A single appointment without an alarm at its date raises nothing, but is a date all the same.
+        if (copy.reminderYear > 0 && copy.reminderRepetitionTerm == TReminderRepetitionTerm::NONE) {
+            (void)warningMoment(copy);
+            const TMoment at = appointmentMoment(copy);
+            const bool alarmAtDate = copy.reminderAlarmType != TReminderAlarmType::OFF &&
+                                     copy.reminderAlarmRepeat != TReminderAlarmTiming::BEFORE;
+            if (!alarmAtDate && now <= at && at <= end)
+                entries.push_back({at, "date", copy.reminderSubject.toString().replace(u'\t', u' '), int(i)});
+        }
+        copies.push_back(std::move(copy));
+    }
+    simulateTimer(std::move(copies), now, end, entries, problems);
+    std::stable_sort(entries.begin(), entries.end(), [](const TAgendaEntry& a, const TAgendaEntry& b) {
+        return a.moment < b.moment || (a.moment == b.moment && a.origin < b.origin);
+    });
     QStringList lines;
     lines.reserve(qsizetype(entries.size()));
     for (const TAgendaEntry& entry : entries)

@@ -6,14 +6,16 @@
 #include <QStringList>
 
 // The coming events of a database's appointments, for scripts: what the
-// reminder would raise from now through a number of days, worked out on
-// copies with the program's own occurrence rules. The file is never written.
+// reminder of a program left running would raise from now through a number
+// of days, worked out on copies by the reminder timer's own functions with a
+// clock that jumps from one event to the next. The file is never written.
 
-// One line per event, sorted by time: "YYYY-MM-DD HH:MM<TAB>kind<TAB>subject",
-// kind "date" for an occurrence, "warning" for an advance warning and "missed"
-// for an alarm before now that has not been raised (nothing has been raised
-// right after a load). A repetition that cannot advance ends its appointment's
-// list; its message goes to problems.
+// One line per event, sorted by time: "YYYY-MM-DD HH:MM<TAB>kind<TAB>subject".
+// kind "date" for an occurrence (announced by its alarm or its repetition
+// notice; a single appointment without an alarm at its date is listed all the
+// same), "warning" for an advance warning, "missed" for an alarm before now
+// that has not been raised (nothing has been raised right after a load). A
+// repetition that cannot advance raises nothing; its message goes to problems.
 QStringList agendaLines(const ReminderRecords& records, const TMoment& now, int days,
                         QStringList* problems = nullptr);
 

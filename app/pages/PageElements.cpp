@@ -2,6 +2,7 @@
 
 #include "AppMessages.h"
 #include "pages/FieldContent.h"
+#include "pages/LineTextLimits.h"
 #include "pages/PageDesigns.h"
 
 #include <QEvent>
@@ -130,8 +131,10 @@ QLineEdit* TPageElements::getTitleLineOfPageIfMissingCreate(int p)
     edit->setObjectName(titleName(p));
     edit->hide();
     styleLineEdit(edit, fontFamily(), true);
+    LineTextLimits::applyTo(edit);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, &TPageElements::elementChanged);
+    Q_EMIT elementCreated(edit);
     return edit;
 }
 
@@ -152,8 +155,10 @@ QLineEdit* TPageElements::getDescriptionLineIfMissingCreate(int p, int f)
     edit->hide();
     edit->setGeometry(10, 10, 1, 1);
     styleLineEdit(edit, fontFamily(), false);
+    LineTextLimits::applyTo(edit);
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textChanged, this, &TPageElements::elementChanged);
+    Q_EMIT elementCreated(edit);
     return edit;
 }
 
@@ -187,6 +192,7 @@ QTextEdit* TPageElements::getTextFieldIfMissingCreate(int p, int f)
     edit->setPalette(palette);
     edit->installEventFilter(this);
     connect(edit, &QTextEdit::textChanged, this, &TPageElements::elementChanged);
+    Q_EMIT elementCreated(edit);
     return edit;
 }
 
@@ -261,6 +267,17 @@ void TPageElements::PageTauschen(int a, int b)
         m_tabs->setTabText(a, m_tabs->tabText(b));
         m_tabs->setTabText(b, caption);
     }
+}
+
+void TPageElements::movePageOrder(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= kMaxPagesPerCategory || to >= kMaxPagesPerCategory || from == to)
+        return;
+    const int page = m_pageOrder[size_t(from)];
+    const int step = to > from ? 1 : -1;
+    for (int tab = from; tab != to; tab += step)
+        m_pageOrder[size_t(tab)] = m_pageOrder[size_t(tab + step)];
+    m_pageOrder[size_t(to)] = page;
 }
 
 int TPageElements::notebookToTab(int v) const
@@ -483,8 +500,27 @@ bool TPageElements::eventFilter(QObject* watched, QEvent* event)
 
 void TPageElements::elementChanged()
 {
-    if (!m_loading && m_changeHandler)
-        m_changeHandler(qobject_cast<QWidget*>(sender()));
+    if (m_loading)
+        return;
+    QObject* element = sender();
+    try {
+        if (m_changeHandler)
+            m_changeHandler(qobject_cast<QWidget*>(element));
+        checkTextLimit(element);
+    } catch (...) {
+        // The typed text stays; the failure is told once per run.
+        if (!m_changeFailureReported) {
+            m_changeFailureReported = true;
+            AppMessages::reportUnexpectedFailure(QStringLiteral("ctlOnChangeSaveTest"));
+        }
+    }
+}
+
+void TPageElements::checkTextLimit(QObject* element)
+{
+    const auto* line = qobject_cast<const QLineEdit*>(element);
+    if (line && line->maxLength() > 0 && line->text().size() >= line->maxLength())
+        AppMessages::showError(LineTextLimits::textFieldFullText());
 }
 
 QLineEdit* TPageElements::getDescriptionByTextFieldIfMissingCreate(QWidget* element)

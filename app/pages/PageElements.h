@@ -90,6 +90,9 @@ public:
     // PageTauschen: tabs a and b trade their notebook pages and captions; the
     // notebook pages themselves stay where they are.
     void PageTauschen(int a, int b);
+    // The tab bar has moved a caption from one place to another (a drag): the
+    // page order follows it the same way, captions are left alone.
+    void movePageOrder(int from, int to);
     // The highest tab that shows notebook page v (from 0), or 0 when none does.
     int notebookToTab(int v) const;
 
@@ -124,11 +127,16 @@ public:
     void setLoading(bool loading) { m_loading = loading; }
     bool isLoading() const { return m_loading; }
 
+Q_SIGNALS:
+    // A new title line, description line or text field.
+    void elementCreated(QWidget* element);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void elementChanged();
+    void checkTextLimit(QObject* element);
     QString fontFamily() const;
 
     QStackedWidget* m_notebook;
@@ -142,4 +150,5 @@ private:
     QLineEdit* m_activeLineEdit = nullptr;
     std::function<void(QWidget*)> m_changeHandler;
     bool m_loading = false;
+    bool m_changeFailureReported = false;
 };

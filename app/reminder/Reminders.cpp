@@ -4,20 +4,14 @@
 #include "GeneralHelperLibrary.h"
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
+#include "reminder/ReminderEvents.h"
 #include "workspace/SaveFailurePolicy.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
 const QString kReminderDataFile = QStringLiteral("ReminderData.xml");
-
-auto dateKey(const TReminderDataRecord& record)
-{
-    return std::make_tuple(record.reminderYear, record.reminderMonth, record.reminderDay, record.reminderHour,
-                           record.reminderMinute);
-}
 
 }  // namespace
 
@@ -152,11 +146,8 @@ void TReminders::insertDialogDateInReminder()
                 DeleteReminderDate(current - 1);
         }
         // Before its equals: of two appointments at one minute the newer one is listed first.
-        const auto key = dateKey(m_dialogRecord);
-        const auto place = std::find_if(m_records.begin(), m_records.end(),
-                                        [&key](const TReminderDataRecord& record) { return !(dateKey(record) < key); });
-        const int index = int(place - m_records.begin());
-        m_records.insert(place, m_dialogRecord);
+        const int index = dateOrderInsertionIndex(m_records, m_dialogRecord);
+        m_records.insert(m_records.begin() + index, m_dialogRecord);
         m_state.dirty.reminderData = true;
         call(m_hooks.refreshReminder);
         if (m_hooks.showInsertedReminderRow)
@@ -169,7 +160,92 @@ void TReminders::insertDialogDateInReminder()
 
 void TReminders::findNextReminderEvent()
 {
-    m_nextEvent = ::findNextReminderEvent(m_records, momentFromDateTime(m_clock()));
+    std::vector<int> stuck;
+    m_nextEvent = ::findNextReminderEvent(m_records, momentFromDateTime(m_clock()), &stuck);
+    reportStuckRepetitions(stuck);
     if (m_nextEvent)
         call(m_hooks.startReminderTimer);
+}
+
+void TReminders::reportStuckRepetitions(const std::vector<int>& stuck)
+{
+    // Once per appointment and run: the search comes back to it after every change.
+    for (const int index : stuck) {
+        const TReminderDataRecord& record = m_records[size_t(index)];
+        if (std::find(m_reportedStuck.begin(), m_reportedStuck.end(), record) != m_reportedStuck.end())
+            continue;
+        m_reportedStuck.push_back(record);
+        AppMessages::showError(repetitionProblemText(record));
+    }
+}
+
+TReminderDataRecord TReminders::newAppointmentRecord() const
+{
+    const QDate today = m_clock().date();
+    QDate day = today;
+    if (m_hooks.selectedCalendarDate) {
+        const std::optional<QDate> selected = m_hooks.selectedCalendarDate();
+        if (selected && selected->isValid() && *selected > today)
+            day = *selected;
+    }
+    TReminderDataRecord record;
+    record.reminderYear = day.year();
+    record.reminderMonth = uint8_t(day.month());
+    record.reminderDay = uint8_t(day.day());
+    record.reminderHour = 12;
+    record.reminderMinute = 0;
+    record.reminderSubject = QStringLiteral("...");
+    record.reminderPriority = QStringLiteral("Normal");
+    record.reminderCategory = QStringLiteral("Category");
+    record.reminderPage = QStringLiteral("Page");
+    record.reminderField = QStringLiteral("Field");
+    record.reminderFree1 = QStringLiteral("Free1");
+    record.reminderFree2 = QStringLiteral("Free2");
+    return record;
+}
+
+void TReminders::TerminEingebenEin()
+{
+    try {
+        call(m_hooks.stopReminderTimer);
+        call(m_hooks.clearReminderSelection);
+        testForReminderChange();
+        if (!m_hooks.GetDate)
+            return;
+        const TReminderDataRecord result = m_hooks.GetDate(true, newAppointmentRecord());
+        if (result.reminderSubject == QStringView(cancelledDateSubject()))
+            return;
+        m_dialogRecord = result;
+        m_editedRow = -1;
+        insertDialogDateInReminder();
+        m_state.dirty.reminderData = true;
+        saveReminder();
+        call(m_hooks.RefreshPreviewDate);
+        call(m_hooks.refreshReminder);
+        call(m_hooks.spreadColumnsEvenly);
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("TerminEingebenEin"));
+    }
+}
+
+void TReminders::TerminBearbeitenEin()
+{
+    try {
+        call(m_hooks.stopReminderTimer);
+        const int index = m_editedRow - 1;
+        if (index < 0 || index >= int(m_records.size()) || !m_hooks.GetDate)
+            return;
+        m_dialogRecord = m_records[size_t(index)];
+        const TReminderDataRecord result = m_hooks.GetDate(false, m_dialogRecord);
+        if (result.reminderSubject == QStringView(cancelledDateSubject()))
+            return;
+        m_dialogRecord = result;
+        insertDialogDateInReminder();
+        m_state.dirty.reminderData = true;
+        saveReminder();
+        call(m_hooks.refreshReminder);
+        call(m_hooks.RefreshPreviewDate);
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("TerminBearbeitenEin"));
+    }
 }

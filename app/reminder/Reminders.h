@@ -4,11 +4,13 @@
 #include "RunState.h"
 #include "reminder/Occurrences.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 // What the appointment list needs of the parts that have a window: the
 // reminder settings, the list grid, the preview strip and the reminder timer.
@@ -28,6 +30,11 @@ struct TReminderHooks
     // reminder panel and the main window are visible.
     std::function<void(int row)> showInsertedReminderRow;
     std::function<void()> startReminderTimer;
+    std::function<void()> stopReminderTimer;
+    // The date editor: the edited record, or one whose subject is "*Cancel*".
+    std::function<TReminderDataRecord(bool newAppointment, const TReminderDataRecord& record)> GetDate;
+    // The day selected in the calendar panel, when there is one.
+    std::function<std::optional<QDate>()> selectedCalendarDate;
 };
 
 // The appointment list of the main program with its file, ReminderData.xml.
@@ -67,8 +74,18 @@ public:
     void DeleteReminderDate(int index);
     void insertDialogDateInReminder();
     void findNextReminderEvent();
+    // A new appointment and a change of the one in EditedReminderRow, through the date editor.
+    void TerminEingebenEin();
+    void TerminBearbeitenEin();
+    // The record a new appointment starts from: the calendar's day when it lies
+    // after today, else today, at 12:00, without alarm or repetition.
+    TReminderDataRecord newAppointmentRecord() const;
+    QDateTime now() const { return m_clock(); }
+    const TClock& clock() const { return m_clock; }
 
 private:
+    void reportStuckRepetitions(const std::vector<int>& stuck);
+
     int loadRetryDelayMs() const;
     int selectReminderRow(int row);
     static void call(const std::function<void()>& hook)
@@ -86,4 +103,12 @@ private:
     int m_editedRow = -1;
     double m_fileStamp = -1;
     std::optional<TNextEvent> m_nextEvent;
+    // Appointments whose repetition problem has been shown in this run.
+    ReminderRecords m_reportedStuck;
 };
+
+// The subject by which the date editor says it was cancelled.
+inline QString cancelledDateSubject()
+{
+    return QStringLiteral("*Cancel*");
+}

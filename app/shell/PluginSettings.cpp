@@ -6,6 +6,8 @@
 #include "XMLHelperLibrary.h"
 #include "workspace/SaveFailurePolicy.h"
 
+#include <QFileInfo>
+
 TPluginSettings::TPluginSettings(const QString& dataFolder, TRunState& state)
     : m_dataFolder(withTrailingSeparator(dataFolder)), m_state(state)
 {
@@ -40,7 +42,42 @@ void TPluginSettings::loadPlugins()
         break;
     }
     m_state.dirty.plugins = true;
+    checkAndSavePlugins();
     savePlugins();
+}
+
+QString TPluginSettings::defaultTimerToolPath(const QString& dataFolder)
+{
+    const QString plugins = withTrailingSeparator(dataFolder) + QStringLiteral("Plugins/");
+    for (const char* name : {"Briskotimer", "Brisko-Timer", "Sonvo Timer", "Sonvo-Timer"}) {
+        const QString candidate = plugins + QLatin1String(name);
+        if (QFileInfo(candidate).isFile())
+            return candidate;
+    }
+    return plugins + QStringLiteral("SonvoTimer");
+}
+
+void TPluginSettings::checkAndSavePlugins()
+{
+    if (m_fileDamaged)
+        return;
+    TPlugin& timer = m_list.slot(kTimerSlot);
+    // A slot the user cleared (path " - ") stays empty.
+    if (timer.pluginPath != QLatin1String(" - ") && (timer.pluginName.isEmpty() || timer.pluginPath.isEmpty())) {
+        timer.pluginName = QStringLiteral("Sonvo-Timer");
+        timer.pluginPath = defaultTimerToolPath(m_dataFolder);
+        timer.pluginOption.clear();
+        m_state.dirty.plugins = true;
+    }
+    savePlugins();
+}
+
+QString TPluginSettings::timerToolPath()
+{
+    loadPlugins();
+    if (!m_fileDamaged)
+        checkAndSavePlugins();
+    return m_list.slot(kTimerSlot).pluginPath.trimmed();
 }
 
 void TPluginSettings::savePlugins()

@@ -18,6 +18,15 @@ public:
 
     void loadPlugins();
     void savePlugins();
+    // Fills the slots the program brings a default for and saves when that
+    // changed anything. The timer slot points to the timer tool of the folder Plugins.
+    void checkAndSavePlugins();
+    // The program of the timer slot, from the plug-in settings read afresh.
+    QString timerToolPath();
+
+    static constexpr int kTimerSlot = 3;
+    // The first timer tool found in the folder Plugins, else the name the slot expects.
+    static QString defaultTimerToolPath(const QString& dataFolder);
 
 private:
     QString fileName() const;

@@ -5,19 +5,12 @@
 #include "workspace/CategoryStore.h"
 #include "workspace/ColumnLocks.h"
 
-#include <QLineEdit>
-#include <QTextEdit>
 
 namespace {
 
 constexpr int kLockAttempts = 3;
 
 }  // namespace
-
-QString textFieldFullMessage()
-{
-    return QStringLiteral("Textfield is full! Delete some lines or use another one!");
-}
 
 TCategoryLock::TCategoryLock(TRunState& state, TColumnLocks& columns, QObject* parent)
     : QObject(parent), m_state(state), m_columns(columns)
@@ -28,28 +21,10 @@ void TCategoryLock::ctlOnChangeSaveTest(QWidget* element)
 {
     if ((m_hooks.isLoading && m_hooks.isLoading()) || m_state.fontAdjusting || m_state.windowBeingCreated)
         return;
+    // The text limits of the element are the page elements' own check.
+    Q_UNUSED(element);
     if (!m_state.dirty.category)
         lockActualCategory();
-    checkLength(element);
-}
-
-void TCategoryLock::checkLength(QWidget* element)
-{
-    try {
-        // Only one-line edits have a length limit; a text field's is beyond reach.
-        if (const auto* line = qobject_cast<const QLineEdit*>(element)) {
-            if (line->maxLength() > 0 && line->text().size() >= line->maxLength())
-                AppMessages::showError(textFieldFullMessage());
-        }
-    } catch (...) {
-        if (!m_textLimitShown) {
-            m_textLimitShown = true;
-            AppMessages::showError(QStringLiteral(
-                "An Text-Exception has occured: 32KB limit of this text field is reached!\r\nThis is a bug of your "
-                "system and NOT of Folivo.\r\nThe problem lays in your version of riched20.dll and riched32.dll!\r\n"
-                "We strongly recommend to replace them!"));
-        }
-    }
 }
 
 bool TCategoryLock::AktuelleKategorieZeitstempelGeändert()

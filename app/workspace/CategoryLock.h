@@ -61,12 +61,8 @@ private:
         if (hook)
             hook();
     }
-    void checkLength(QWidget* element);
 
     TRunState& m_state;
     TColumnLocks& m_columns;
     THooks m_hooks;
-    bool m_textLimitShown = false;
 };
-
-QString textFieldFullMessage();

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -192,22 +193,26 @@ void TPageTabs::advTabSetTabMoved(int from, int to)
 {
     if (m_moving)
         return;
-    // The tab bar has moved the caption already: put it back and move the page
-    // the way every other move goes, so the page order follows.
-    m_moving = true;
-    {
-        const QSignalBlocker blocker(m_tabs);
-        m_tabs->moveTab(to, from);
-    }
+    // The tab bar has moved the caption already, possibly in the middle of a
+    // drag that goes on: let the page follow it. Moving the caption back here
+    // would pull the tab from under the mouse.
     if (lock()) {
-        const int step = to > from ? 1 : -1;
-        for (int tab = from; tab != to; tab += step)
-            m_elements.PageTauschen(tab, tab + step);
-        selectTab(to);
+        m_elements.movePageOrder(from, to);
     } else {
-        selectTab(from);
+        // Not allowed to change the category now: put the caption back once
+        // the bar has finished with it.
+        QTimer::singleShot(0, this, [this, from, to]() {
+            m_moving = true;
+            {
+                const QSignalBlocker blocker(m_tabs);
+                if (to < m_tabs->count() && from < m_tabs->count())
+                    m_tabs->moveTab(to, from);
+            }
+            m_moving = false;
+            advTabSetClick();
+        });
+        return;
     }
-    m_moving = false;
     advTabSetClick();
 }
 

@@ -6,6 +6,7 @@
 #include "FlatColorButton.h"
 #include "FormRun.h"
 #include "LoadSaveColumn.h"
+#include "pages/LineTextLimits.h"
 #include "pages/PageElements.h"
 #include "workspace/CategoryLock.h"
 #include "workspace/CategoryStore.h"
@@ -197,7 +198,7 @@ private Q_SLOTS:
         talk().clear();
         title->setMaxLength(4);
         QTest::keyClicks(title, "abcd");
-        QCOMPARE(talk().texts(TKind::Error), QStringList({textFieldFullMessage()}));
+        QCOMPARE(talk().texts(TKind::Error), QStringList({LineTextLimits::textFieldFullText()}));
     }
 
     void foreignLock_data()

@@ -319,6 +319,51 @@ private Q_SLOTS:
         QCOMPARE(user.userFormPositionLeft, 345);
     }
 
+    // An alarm two hours ahead: the exit offers to stay in the background.
+    void exitOffersToStayForANearAppointment_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("yes: stays in the background") << int(TAnswer::Yes) << false << true;
+        QTest::newRow("no: ends") << int(TAnswer::No) << true << false;
+        QTest::newRow("box failed: neither") << int(TAnswer::Failed) << false << false;
+    }
+    void exitOffersToStayForANearAppointment()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, ended);
+        QFETCH(bool, minimised);
+        QTemporaryDir dir;
+        startedFolder(dir);
+        const QDateTime soon = QDateTime::currentDateTime().addSecs(2 * 3600);
+        TReminderDataRecord record;
+        record.reminderYear = soon.date().year();
+        record.reminderMonth = uint8_t(soon.date().month());
+        record.reminderDay = uint8_t(soon.date().day());
+        record.reminderHour = uint8_t(soon.time().hour());
+        record.reminderSubject = QStringLiteral("Dentist");
+        record.reminderAlarmType = TReminderAlarmType::POPUP;
+        QVERIFY(saveReminderDataFile({record}, dir.filePath("ReminderData.xml"), true));
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+        run.context.scripted.clear();
+        run.context.scripted.queueAnswer(TAnswer(answer));
+        run.form->ExitFolivo(false);
+        const QStringList questions = run.context.scripted.texts(TScriptedTalk::TKind::Question);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(questions[0].startsWith("You wanted to be reminded to a date:\r\nAt "));
+        QVERIFY(questions[0].contains(" o'clock Dentist\r\n"));
+        QCOMPARE(run.form->hasEnded(), ended);
+        QCOMPARE(run.form->isMinimized(), minimised);
+        // A forced exit never asks.
+        if (!ended)
+            run.form->ExitFolivo(true);
+        QVERIFY(run.form->hasEnded());
+        QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Question).size(), 1);
+    }
+
     void emergencyExitReportsOnceAndWritesNothing()
     {
         QTemporaryDir dir;
@@ -434,6 +479,14 @@ private Q_SLOTS:
         QStringList before;
         for (int f = 1; f <= 3; ++f)
             before << elements.textField(2, f)->toPlainText();
+        TCategoryRecord original;
+        QCOMPARE(loadCategoryFile(dir.filePath("01-01-Category.nbw"), original), RESULT_LOADSAVEOKAY);
+        QStringList originalTexts;
+        for (const TCategoryField& field : original.pages[1].fields) {
+            if (!field.empty)
+                originalTexts << Rtf::rtfToPlainText(field.rtf);
+        }
+        QCOMPARE(originalTexts.size(), 3);
 
         run.library.designAnswer = pageDesignFromName("NINE_FIELDS_THREE_COLUMNS");
         run.form->PageDesignClick();
@@ -464,7 +517,7 @@ private Q_SLOTS:
             if (!field.empty)
                 savedTexts << Rtf::rtfToPlainText(field.rtf);
         }
-        QCOMPARE(savedTexts, before);
+        QCOMPARE(savedTexts, originalTexts);
     }
 
     void previousDatabases()

@@ -15,6 +15,7 @@
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -156,6 +157,40 @@ private Q_SLOTS:
         form().LoadCategory();
         QCOMPARE(tabs()->tabText(0), before.pages[1].name);
         QCOMPARE(tabs()->tabText(3), before.pages[0].name);
+    }
+
+    // A drag with the mouse moves the caption step by step while the button is
+    // down; the tab under the mouse stays the dragged one and, dropped two
+    // places further, every caption still shows its own page.
+    void mouseDragMovesOneTabOnly()
+    {
+        QTabBar* bar = tabs();
+        QVERIFY(bar->count() >= 4);
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        const QStringList before = tabCaptions(bar);
+        TCategoryRecord onDisk;
+        QCOMPARE(loadCategoryFile(categoryFile(1, 1), onDisk), RESULT_LOADSAVEOKAY);
+
+        const QPoint start = bar->tabRect(0).center();
+        const QPoint end = bar->tabRect(2).center() + QPoint(bar->tabRect(2).width() / 4, 0);
+        QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(bar, start + (end - start) * step / 12, 5);
+        QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, end);
+        QTest::qWait(400);  // the bar slides the dropped tab into place
+
+        QStringList expected = before;
+        expected.move(0, 2);
+        QCOMPARE(tabCaptions(bar), expected);
+        form().SaveCategory();
+        TCategoryRecord saved;
+        QCOMPARE(loadCategoryFile(categoryFile(1, 1), saved), RESULT_LOADSAVEOKAY);
+        const std::vector<size_t> order{1, 2, 0, 3};
+        for (size_t i = 0; i < order.size(); ++i) {
+            QCOMPARE(saved.pages[i].name, onDisk.pages[order[i]].name);
+            QCOMPARE(saved.pages[i].fields, onDisk.pages[order[i]].fields);
+        }
     }
 
     void deletingAsksOnlyForPagesWithContent()

@@ -322,6 +322,80 @@ private Q_SLOTS:
         QVERIFY(f.state.dirty.reminderData);
         QCOMPARE(f.reminders.nextEvent()->index, shownRow - 1);
     }
+
+    // New and changed appointments through the date editor, with its answer scripted.
+    void appointmentCommands_data()
+    {
+        QTest::addColumn<bool>("newDate");
+        QTest::addColumn<int>("editedRow");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("new") << true << -1 << "new" << QStringList{"a", "b", "new", "c"};
+        QTest::newRow("new, cancelled") << true << -1 << "*Cancel*" << QStringList{"a", "b", "c"};
+        QTest::newRow("change") << false << 1 << "new" << QStringList{"b", "new", "c"};
+        QTest::newRow("change, cancelled") << false << 1 << "*Cancel*" << QStringList{"a", "b", "c"};
+        QTest::newRow("change of no row") << false << 0 << "new" << QStringList{"a", "b", "c"};
+    }
+    void appointmentCommands()
+    {
+        QFETCH(bool, newDate);
+        QFETCH(int, editedRow);
+        QFETCH(QString, answer);
+        QFETCH(QStringList, order);
+        TFixture f;
+        f.writeFile({appointmentAt("a", 10), appointmentAt("b", 12), appointmentAt("c", 14)});
+        f.reminders.loadReminderData();
+        QList<TReminderDataRecord> handedIn;
+        QList<bool> newFlags;
+        TReminderHooks hooks;
+        hooks.stopReminderTimer = [&f] { f.calls << "stopReminderTimer"; };
+        hooks.GetDate = [&](bool isNew, const TReminderDataRecord& record) {
+            handedIn << record;
+            newFlags << isNew;
+            TReminderDataRecord result = appointmentAt(answer, 13);
+            return result;
+        };
+        hooks.selectedCalendarDate = [] { return std::optional<QDate>(QDate(2024, 3, 5)); };
+        f.reminders.setHooks(hooks);
+        f.reminders.setEditedReminderRow(editedRow);
+        if (newDate)
+            f.reminders.TerminEingebenEin();
+        else
+            f.reminders.TerminBearbeitenEin();
+        QCOMPARE(f.calls.value(0), QStringLiteral("stopReminderTimer"));
+        QCOMPARE(subjects(f.reminders.records()), order);
+        // What is shown is what is on disk.
+        ReminderRecords saved;
+        QCOMPARE(readReminderDataFile(f.file(), 0, saved), RESULT_LOADSAVEOKAY);
+        QCOMPARE(subjects(saved), order);
+        if (editedRow == 0) {
+            QVERIFY(handedIn.isEmpty());
+            return;
+        }
+        QCOMPARE(newFlags, QList<bool>{newDate});
+        const TReminderDataRecord& start = handedIn.at(0);
+        if (newDate) {
+            // The calendar's day after today, at noon, nothing set.
+            QCOMPARE(QString::asprintf("%d-%d-%d %d:%02d", start.reminderYear, start.reminderMonth, start.reminderDay,
+                                       start.reminderHour, start.reminderMinute),
+                     QStringLiteral("2024-3-5 12:00"));
+            QCOMPARE(start.reminderSubject.toString(), QStringLiteral("..."));
+            QCOMPARE(start.reminderFree2.toString(), QStringLiteral("Free2"));
+            QCOMPARE(start.reminderAlarmType, TReminderAlarmType::OFF);
+        } else {
+            QCOMPARE(start.reminderSubject.toString(), QStringLiteral("a"));
+        }
+    }
+
+    void newAppointmentStartsTodayUnlessTheCalendarIsAhead()
+    {
+        TFixture f;
+        TReminderHooks hooks;
+        hooks.selectedCalendarDate = [] { return std::optional<QDate>(QDate(2024, 2, 1)); };
+        f.reminders.setHooks(hooks);
+        const TReminderDataRecord record = f.reminders.newAppointmentRecord();
+        QCOMPARE(QDate(record.reminderYear, record.reminderMonth, record.reminderDay), QDate(2024, 2, 29));
+    }
 };
 
 QTEST_GUILESS_MAIN(RemindersTest)

@@ -141,7 +141,6 @@ private Q_SLOTS:
         QTest::newRow("Backup") << "Backup" << "The backup" << "-";
         QTest::newRow("ConfigIt") << "ConfigIt" << "The configuration dialog" << "1";
         QTest::newRow("PrintIt") << "PrintIt" << "The print preview" << "-";
-        QTest::newRow("GetDate") << "GetDate" << "The date editor" << "*Cancel*";
         QTest::newRow("GetDesignCategory") << "GetDesignCategory" << "The category design picker" << "4";
     }
     void pendingDialogsSaySoAndChangeNothing()
@@ -152,23 +151,6 @@ private Q_SLOTS:
         QCOMPARE(callExport(name), answer);
         QCOMPARE(m_context.scripted.texts(TScriptedTalk::TKind::Information), QStringList{pendingDialogText(what)});
         QCOMPARE(m_context.scripted.boxes().size(), 1);
-    }
-
-    void pendingDateEditorGivesTheRecordBack()
-    {
-        const TReminderDataRecord in = sampleRecord();
-        const TReminderDataRecord out = GetDate(0, u"DejaVu Sans", 1, 0, &in);
-        TReminderDataRecord expected = in;
-        expected.reminderSubject = QStringLiteral("*Cancel*");
-        QVERIFY(out == expected);
-        QCOMPARE(in.reminderSubject.toString(), QStringLiteral("Dentist"));  // the caller's record is untouched
-    }
-
-    void getDateWithoutRecordCancels()
-    {
-        const TReminderDataRecord out = GetDate(0, nullptr, 0, 0, nullptr);
-        QCOMPARE(out.reminderSubject.toString(), QStringLiteral("*Cancel*"));
-        QCOMPARE(out.reminderYear, 0);
     }
 
     // The shipped library, as the program loads it: the ten names and nothing else.

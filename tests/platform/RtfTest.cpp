@@ -24,15 +24,21 @@ QString describe(const QTextDocument& doc)
     QString out;
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat b = block.blockFormat();
-        out += QStringLiteral("[align=%1 left=%2 right=%3 first=%4 list=%5]")
+        out += QStringLiteral("[align=%1 left=%2 right=%3 first=%4 list=%5%6]")
                    .arg(int(b.alignment() & Qt::AlignHorizontal_Mask))
                    .arg(b.leftMargin())
                    .arg(b.rightMargin())
                    .arg(b.textIndent())
-                   .arg(block.textList() ? int(block.textList()->format().style()) : 0);
+                   .arg(block.textList() ? int(block.textList()->format().style()) : 0)
+                   .arg(block.textList() ? block.textList()->itemText(block) : QString());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat c = f.charFormat();
+            if (c.objectType() == Rtf::KeptTextObject) {
+                out += QStringLiteral("{kept %1|%2}")
+                           .arg(c.property(Rtf::HiddenText).toString(), c.property(Rtf::KeptGroup).toString());
+                continue;
+            }
             if (c.isImageFormat()) {
                 const QTextImageFormat image = c.toImageFormat();
                 const QVariant resource = doc.resource(QTextDocument::ImageResource, QUrl(image.name()));
@@ -123,6 +129,8 @@ private Q_SLOTS:
         }, "the link");
         QTest::newRow("special characters") << run([](QTextCharFormat&) {},
                                                    QString::fromUtf8("{braces} \\ back <tag> \u00e4\u20ac \u4f60\u597d \U0001F600"));
+        QTest::newRow("characters RTF has symbols for") << run([](QTextCharFormat&) {},
+                                                               QString::fromUtf8("10\u00a0km non\u2011breaking opt\u00adional \u2018q\u2019 \u201cqq\u201d \u2022 \u2013 \u2014 a\u2002b\u2003c\u2005d\u200de\u200cf\u200eg\u200fh"));
         QTest::newRow("tab and line break") << TBuild([](QTextCursor& c) {
             c.insertText(QString("a\tb") + QChar(0x2028) + "c", baseFormat());
         });
@@ -143,6 +151,16 @@ private Q_SLOTS:
             c.insertBlock(j);
             c.insertText("justified", baseFormat());
             c.insertBlock(QTextBlockFormat());
+        });
+        QTest::newRow("lettered list with a parenthesis") << TBuild([](QTextCursor& c) {
+            QTextListFormat letters;
+            letters.setStyle(QTextListFormat::ListLowerAlpha);
+            letters.setNumberSuffix(")");
+            letters.setIndent(0);
+            c.createList(letters);
+            c.insertText("first", baseFormat());
+            c.insertBlock();
+            c.insertText("second", baseFormat());
         });
         QTest::newRow("bullets and numbers") << TBuild([](QTextCursor& c) {
             c.insertText("intro", baseFormat());
@@ -223,7 +241,8 @@ private Q_SLOTS:
         QTextDocument second;
         Rtf::readRtf(once, second);
         QCOMPARE(Rtf::writeRtf(second), once);
-        QCOMPARE(second.toPlainText(), first.toPlainText());
+        QCOMPARE(Rtf::plainText(second), Rtf::plainText(first));
+        QCOMPARE(describe(second), describe(first));
     }
 
     void corpusFormatsAreRead()
@@ -233,7 +252,7 @@ private Q_SLOTS:
         const QString d = describe(doc);
         QVERIFY2(d.contains("{Einkaufsliste|Calibri|11|b1i0u0s0v0"), qPrintable(d));
         QVERIFY(d.contains("{Br\u00f6tchen|Calibri|11|b0i0u0s0v0|fg#ff0000"));
-        QVERIFY(d.contains(QStringLiteral("list=%1]").arg(int(QTextListFormat::ListDisc))));  // bullets
+        QVERIFY(d.contains(QStringLiteral("list=%1").arg(int(QTextListFormat::ListDisc))));  // bullets
         QVERIFY(d.contains("{2|Calibri|11|b0i0u0s0v1"));  // superscript
         QVERIFY(d.contains("bg#00b050"));
         QVERIFY(d.contains("[align=4 "));  // centred
@@ -301,6 +320,140 @@ private Q_SLOTS:
         }
     }
 
+    // Index 0 of the colour table is the automatic colour and no background,
+    // whatever colour the table's first entry holds.
+    void colourTableEntryZeroIsAutomatic_data()
+    {
+        QTest::addColumn<QByteArray>("colours");
+        QTest::addColumn<QByteArray>("words");
+        QTest::addColumn<QString>("foreground");
+        QTest::addColumn<QString>("background");
+        const QByteArray realFirst = "{\\colortbl\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;}";
+        const QByteArray autoFirst = "{\\colortbl;\\red255\\green255\\blue255;\\red255\\green0\\blue0;}";
+        QTest::newRow("plain text, real first entry") << realFirst << QByteArray() << "-" << "-";
+        QTest::newRow("cf0 and cb0") << realFirst << QByteArray("\\cf0\\cb0") << "-" << "-";
+        QTest::newRow("highlight0 and chcbpat0") << realFirst << QByteArray("\\highlight0\\chcbpat0") << "-" << "-";
+        QTest::newRow("cf1 is the second entry") << realFirst << QByteArray("\\cf1") << "#ffffff" << "-";
+        QTest::newRow("highlight2") << realFirst << QByteArray("\\highlight2") << "-" << "#ff0000";
+        QTest::newRow("cb1") << realFirst << QByteArray("\\cb1") << "-" << "#ffffff";
+        QTest::newRow("chcbpat2") << realFirst << QByteArray("\\chcbpat2") << "-" << "#ff0000";
+        QTest::newRow("auto first entry") << autoFirst << QByteArray("\\cf2\\highlight1") << "#ff0000" << "#ffffff";
+        QTest::newRow("index past the table") << autoFirst << QByteArray("\\cf9\\highlight9") << "-" << "-";
+    }
+    void colourTableEntryZeroIsAutomatic()
+    {
+        QFETCH(QByteArray, colours);
+        QFETCH(QByteArray, words);
+        QFETCH(QString, foreground);
+        QFETCH(QString, background);
+        QTextDocument doc;
+        Rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}" + colours + "\\pard\\plain\\f0" + words + " hello\\par}", doc);
+        const QTextCharFormat format = doc.begin().begin().fragment().charFormat();
+        QCOMPARE(doc.begin().text(), QStringLiteral("hello"));
+        QCOMPARE(format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground().color().name() : "-", foreground);
+        QCOMPARE(format.hasProperty(QTextFormat::BackgroundBrush) ? format.background().color().name() : "-", background);
+        QVERIFY(!doc.toHtml().contains("background-color:#000000"));
+    }
+
+    // Hidden text and notes stay in the document and go back to the file, but
+    // neither shows nor is plain text.
+    void hiddenTextAndNotesAreKeptOutOfTheText()
+    {
+        const QByteArray rtf = readAll(FV_TEST_DATA "/rtf/hidden-and-fields.rtf");
+        QTextDocument doc;
+        Rtf::readRtf(rtf, doc);
+        QVERIFY2(describe(doc).contains("{kept  hidden words|}"), qPrintable(describe(doc)));
+        const QByteArray written = Rtf::writeRtf(doc);
+        QVERIFY2(written.contains("{\\v  hidden words}") && written.contains("{\\v secret }"), written.constData());
+        QVERIFY(!written.contains("MERGEFIELD") && !written.contains("NUMPAGES"));
+        // Hidden text takes no room on screen.
+        QTextDocument withHidden;
+        QTextDocument without;
+        Rtf::readRtf("{\\rtf1 ab{\\v hidden words that would be wide}cd}", withHidden);
+        Rtf::readRtf("{\\rtf1 abcd}", without);
+        QVERIFY(without.idealWidth() > 0);
+        QVERIFY2(qAbs(withHidden.idealWidth() - without.idealWidth()) <= 1.0,
+                 qPrintable(QStringLiteral("%1 %2").arg(withHidden.idealWidth()).arg(without.idealWidth())));
+
+        const QByteArray notes = readAll(FV_TEST_DATA "/rtf/notes-and-comments.rtf");
+        Rtf::readRtf(notes, doc);
+        QCOMPARE(Rtf::plainText(doc), QStringLiteral("Main text goes on.\nAn annotated word."));
+        QTextCursor(&doc).insertText("Edited: ");
+        const QByteArray again = Rtf::writeRtf(doc);
+        QVERIFY2(again.contains("{\\footnote\\pard\\plain\\f0\\fs20{\\super\\chftn} The note itself.}"), again.constData());
+        QVERIFY(again.contains("{\\*\\annotation{\\*\\atnref 1}\\pard\\plain\\f0 A comment.}"));
+        QTextDocument read;
+        Rtf::readRtf(again, read);
+        QCOMPARE(Rtf::plainText(read), QStringLiteral("Edited: Main text goes on.\nAn annotated word."));
+        QCOMPARE(Rtf::writeRtf(read), again);
+    }
+
+    void plainTextShowsListMarkers()
+    {
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        QTextListFormat numbers;
+        numbers.setStyle(QTextListFormat::ListDecimal);
+        c.createList(numbers);
+        c.insertText("one");
+        c.insertBlock();
+        c.insertText("two");
+        c.insertBlock(QTextBlockFormat());
+        if (QTextList* list = c.currentList())
+            list->remove(c.block());
+        c.insertText("after");
+        QCOMPARE(Rtf::plainText(doc), QStringLiteral("1.\tone\n2.\ttwo\nafter"));
+        QCOMPARE(Rtf::rtfToPlainText(Rtf::writeRtf(doc)), Rtf::plainText(doc));
+    }
+
+    void pictureMemoryIsBounded()
+    {
+        // A 1-bit bitmap stays one bit a pixel: 20000 x 20000 from 50 MB of data.
+        const int side = 20000;
+        const QByteArray rtf = "{\\rtf1 {\\pict\\wbitmap0\\picw" + QByteArray::number(side) + "\\pich" +
+                               QByteArray::number(side) + "\\wbmbitspixel1\\wbmwidthbytes2500\\bin" +
+                               QByteArray::number(side / 8 * side) + " " + QByteArray(side / 8 * side, '\x0f') + "}end}";
+        {
+            QTextDocument doc;
+            Rtf::readRtf(rtf, doc);
+            QVERIFY(doc.toPlainText().endsWith("end"));
+            const QImage image = doc.resource(QTextDocument::ImageResource, QUrl("rtfpicture://1")).value<QImage>();
+            QCOMPARE(image.size(), QSize(side, side));
+            QCOMPARE(image.format(), QImage::Format_Mono);
+            QVERIFY(image.sizeInBytes() <= rtf.size());
+            QCOMPARE(image.pixel(4, 0), qRgb(255, 255, 255));
+            QCOMPARE(image.pixel(3, 0), qRgb(0, 0, 0));
+        }
+        // Every document has a budget of decoded pixels; beyond it pictures are placeholders.
+        Rtf::TReadLimits limits;
+        limits.maxPixelBytes = 1500;
+        const QByteArray pixels = QByteArray(16 * 16 * 4, '\x40').toHex();
+        const QByteArray picture = "{\\pict\\wbitmap0\\picw16\\pich16\\wbmbitspixel32\\wbmwidthbytes64 " + pixels + "}";
+        const QByteArray placeholder = "{\\pict\\wmetafile8\\picwgoal15000\\pichgoal15000 0100}";
+        QTextDocument doc;
+        Rtf::readRtf("{\\rtf1 " + picture + picture + placeholder.repeated(50) + "}", doc, limits);
+        const QString d = describe(doc);
+        QVERIFY2(d.startsWith("[align=1 left=0 right=0 first=0 list=0]{image 16x16 pixels=16x16 first=ff404040}"
+                              "{image 16x16 pixels=16x16 first=ffeeeeee}{image 1000x1000 pixels=16x16"),
+                 qPrintable(d.left(300)));
+    }
+
+    void paragraphMarksCountAgainstTheTextBudget()
+    {
+        Rtf::TReadLimits limits;
+        limits.maxTextChars = 1000 * Rtf::kStructureWeight;
+        QTextDocument doc;
+        Rtf::readRtf("{\\rtf1 " + QByteArray("\\par x").repeated(200000) + "}", doc, limits);
+        QVERIFY2(doc.blockCount() <= 1001, qPrintable(QString::number(doc.blockCount())));
+        QVERIFY(doc.blockCount() >= 900);
+        // The default budget holds a generous note, but not a block for every six bytes of a large input.
+        QTextDocument large;
+        const QByteArray many = "{\\rtf1 " + QByteArray("\\par x").repeated(2000000) + "}";
+        Rtf::readRtf(many, large);
+        QVERIFY(large.blockCount() <= Rtf::TReadLimits().maxTextChars / Rtf::kStructureWeight + 1);
+        QVERIFY(large.blockCount() >= 100000);
+    }
+
     void malformedInputGivesWhatCanBeRead_data()
     {
         QTest::addColumn<QByteArray>("rtf");
@@ -320,6 +473,13 @@ private Q_SLOTS:
         QTest::newRow("wbitmap rows declared too short") << QByteArray("{\\rtf1 {\\pict\\wbitmap0\\picw20000\\pich1\\wbmbitspixel32\\wbmwidthbytes1 00}w}") << "w";
         QTest::newRow("huge goal size and scale") << QByteArray("{\\rtf1 g{\\pict\\pngblip\\picwgoal10000000\\picscalex10000\\pichgoal10000000\\picscaley10000 00}h}") << "h";
         QTest::newRow("wbitmap too small") << QByteArray("{\\rtf1 {\\pict\\wbitmap0\\picw50000\\pich50000\\wbmbitspixel32 00}z}") << "z";
+        QTest::newRow("dib header of a huge bitmap") << (QByteArray("{\\rtf1 {\\pict\\dibitmap0 28000000") + "204e0000" + "204e0000" + "01002000" + QByteArray(48, '0') + "ff}d}") << "d";
+        QTest::newRow("placeholders beyond the pixel budget") << ("{\\rtf1 " + QByteArray("{\\pict\\wmetafile8\\picwgoal15000\\pichgoal15000 00}").repeated(100) + "p}") << "p";
+        QTest::newRow("paragraph marks") << ("{\\rtf1 " + QByteArray("\\par x").repeated(100000) + "}") << "x\nx";
+        QTest::newRow("table cells") << ("{\\rtf1\\intbl " + QByteArray("\\cell\\row").repeated(50000) + " c}") << "c";
+        QTest::newRow("unclosed footnotes") << ("{\\rtf1 n" + QByteArray("{\\footnote ").repeated(1000) + "}") << "n";
+        QTest::newRow("hidden text only") << QByteArray("{\\rtf1\\v hidden\\v0 shown}") << "shown";
+        QTest::newRow("list marker flood") << ("{\\rtf1 " + QByteArray("{\\listtext 999999999.\\tab}\\ls1 i\\par").repeated(2000) + "}") << "i";
     }
     void malformedInputGivesWhatCanBeRead()
     {

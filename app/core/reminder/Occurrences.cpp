@@ -276,7 +276,19 @@ TMoment TNextEvent::moment() const
     return {qint32(dayNumberOfCivilDate(year, month, day)), hour * 60 + minute};
 }
 
-std::optional<TNextEvent> findNextReminderEvent(ReminderRecords& records, const TMoment& now)
+bool repetitionIsStuck(const TReminderDataRecord& record, const TMoment& now)
+{
+    if (record.reminderRepetitionTerm == TReminderRepetitionTerm::NONE)
+        return false;
+    TReminderDataRecord copy = record;
+    repairDate(copy);
+    const TMoment at = appointmentMoment(copy);
+    // One step past its own moment shows whether the repetition moves at all.
+    return at <= now && advanceRepetition(copy, at).stalled;
+}
+
+std::optional<TNextEvent> findNextReminderEvent(ReminderRecords& records, const TMoment& now,
+                                                std::vector<int>* stuck)
 {
     bool found = false;
     TMoment held;
@@ -294,6 +306,9 @@ std::optional<TNextEvent> findNextReminderEvent(ReminderRecords& records, const 
 
     for (int i = 0; i < int(records.size()); ++i) {
         TReminderDataRecord& record = records[size_t(i)];
+        // An empty slot: nothing the user can see may raise anything.
+        if (record.reminderYear <= 0)
+            continue;
         if (record.reminderAlarmType != TReminderAlarmType::OFF) {
             const TReminderAlarmTiming timing = record.reminderAlarmRepeat;
             if (timing == TReminderAlarmTiming::ATDATE || timing == TReminderAlarmTiming::BOTH) {
@@ -305,16 +320,20 @@ std::optional<TNextEvent> findNextReminderEvent(ReminderRecords& records, const 
             }
             if (timing == TReminderAlarmTiming::BEFORE || timing == TReminderAlarmTiming::BOTH) {
                 const std::optional<TMoment> warning = warningMoment(record);
-                // Only a record that has raised nothing yet can still be warned: an
-                // appointment advanced after its alarm keeps ALARMED, and offering its
-                // next warning would hold the search on an event the timer never raises.
+                // Only a record that has raised nothing for this occurrence can still be
+                // warned; a raised alarm means its warning time is over.
                 if (warning && *warning >= now && record.reminderHasBeenReminded == TReminderState::NOTALARMED)
                     offer(*warning, nekWarning, i);
             }
         }
         if (record.reminderRepetitionTerm != TReminderRepetitionTerm::NONE) {
             repairDate(record);
-            offer(appointmentMoment(record), nekRepetition, i);
+            if (repetitionIsStuck(record, now)) {
+                if (stuck)
+                    stuck->push_back(i);
+            } else {
+                offer(appointmentMoment(record), nekRepetition, i);
+            }
         }
     }
     if (!found)

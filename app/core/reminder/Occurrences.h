@@ -8,6 +8,7 @@
 #include <compare>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // When appointments happen: the arithmetic behind the reminder timer, the
 // list and the preview. Pure functions over records, with "now" passed in,
@@ -76,11 +77,18 @@ struct TNextEvent
     TMoment moment() const;
 };
 
+// A repeating appointment whose occurrence has come and whose repetition
+// cannot move it on (an unusable detail, a date beyond the calendar).
+bool repetitionIsStuck(const TReminderDataRecord& record, const TMoment& now);
+
 // The single earliest pending event over the list. Of alarms and warnings at
 // one minute the later record wins; a repetition wins only when strictly
 // earlier, so an alarm is raised before its appointment is advanced. Records
-// are changed only by repairDate and by warningMoment's reset.
-std::optional<TNextEvent> findNextReminderEvent(ReminderRecords& records, const TMoment& now);
+// are changed only by repairDate and by warningMoment's reset. Empty slots
+// (year 0 or less) are skipped. A stuck repetition is not offered, since it
+// would hold the search on a moment that never passes; its index goes to stuck.
+std::optional<TNextEvent> findNextReminderEvent(ReminderRecords& records, const TMoment& now,
+                                                std::vector<int>* stuck = nullptr);
 
 struct TAdvanceResult
 {

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Which code page the \'hh bytes of a run decode in: the document's \ansicpg,
+// the font's \fcharset and the font's own \cpg.
+namespace Rtf::CodePages {
+
+constexpr int kNoValue = -1;
+
+// Codec name for QStringDecoder; empty means Windows-1252.
+QByteArray codecForCodePage(int codePage);
+QByteArray codecForCharset(int charset);
+
+// \cpg of the font wins, then its \fcharset, then the document's code page.
+// An ANSI font (charset 0) in a document of a multi-byte code page is Western
+// text; in a single-byte Windows code page it follows that page.
+QByteArray codecForRun(int documentCodePage, int fontCharset, int fontCodePage);
+
+QString decode(const QByteArray& bytes, const QByteArray& codec);
+
+}  // namespace Rtf::CodePages

@@ -1,0 +1,277 @@
+#pragma once
+
+// The RTF reader's inner parts, shared by its units: RtfTokenizer.cpp (bytes to
+// groups, control words and text), RtfReader.cpp (groups, destinations, the
+// control words, text and paragraphs), RtfLists.cpp, RtfPictures.cpp,
+// RtfTables.cpp; code pages are RtfCodePages.cpp.
+
+#include "Rtf.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QHash>
+#include <QSet>
+#include <QImage>
+#include <QString>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextListFormat>
+
+#include <memory>
+#include <vector>
+
+class QTextDocument;
+class QTextList;
+class QTextTable;
+
+namespace Rtf::Reading {
+
+enum class TDestination {
+    Text,        // ordinary document text
+    Skip,        // ignored group (unknown \* destinations, info, stylesheet, ...)
+    FontTable,
+    ColorTable,
+    Picture,
+    FieldInstruction,
+    FieldResult,
+    ListMarker,  // \pntext, \listtext: the marker the list draws itself
+    ParagraphNumbering,  // {\*\pn ...}
+    NumberBefore,        // {\pntxtb ...}
+    NumberAfter,         // {\pntxta ...}
+    Object,      // \object: only its \result is shown
+    Kept,        // footnote or annotation: kept verbatim out of the text flow
+};
+
+struct TCharState
+{
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    bool hidden = false;
+    int verticalAlign = 0;  // 0 normal, 1 super, -1 sub
+    int font = -1;
+    int halfPoints = 24;
+    int foreground = 0;  // colour table index, 0 = automatic
+    int background = 0;  // colour table index, 0 = none
+};
+
+struct TParagraph
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int leftTwips = 0;
+    int rightTwips = 0;
+    int firstTwips = 0;
+    QTextListFormat::Style listStyle = QTextListFormat::ListStyleUndefined;
+    bool listFromMarker = false;  // \ls: the style follows the marker text
+    QString numberPrefix;
+    QString numberSuffix;
+    bool inTable = false;
+    int nestingLevel = 0;  // \itap
+};
+
+struct TGroupState
+{
+    TDestination destination = TDestination::Text;
+    TCharState chars;
+    TParagraph paragraph;  // paragraph properties, like all others, end with their group
+    int unicodeSkip = 1;
+    bool fieldGroup = false;     // this group is a \field
+    bool pictureGroup = false;   // this group started a \pict
+    bool objectGroup = false;    // this group started an \object
+    bool keptGroup = false;      // this group started a footnote or annotation
+    bool nestedRowProperties = false;  // inside {\*\nesttableprops ...}
+    qsizetype startOffset = 0;   // of the opening brace
+};
+
+struct TFont
+{
+    QString name;
+    int charset = -1;  // -1: not given
+    int codePage = 0;  // \cpg, 0: not given
+    bool symbol = false;
+    QByteArray codec;  // empty: Windows-1252
+};
+
+struct TPicture
+{
+    QString type;
+    QByteArray data;
+    int width = 0;
+    int height = 0;
+    int goalWidth = 0;
+    int goalHeight = 0;
+    int scaleX = 100;
+    int scaleY = 100;
+    int wbmBitsPixel = 1;
+    int wbmWidthBytes = 0;
+    bool tooLarge = false;
+    bool pendingNibble = false;
+    char nibble = 0;
+};
+
+
+struct TCellDefinition
+{
+    int rightTwips = 0;
+    int background = 0;
+    bool mergeFirst = false;
+    bool merged = false;
+    bool verticalFirst = false;
+    bool verticalMerged = false;
+};
+
+struct TRowDefinition
+{
+    int leftTwips = 0;
+    std::vector<TCellDefinition> cells;
+    TCellDefinition pending;
+};
+
+struct TTableLevel
+{
+    QTextTable* table = nullptr;
+    int row = 0;
+    int column = 0;
+    int usedRows = 1;         // rows beyond are reserved: Qt's tables grow cheaply only in steps
+    bool moveToCell = false;  // the cursor still stands in the cell before
+    std::vector<int> widthsTwips;
+};
+
+constexpr int kMaxTableNesting = 16;
+constexpr int kMaxTableColumns = 64;
+constexpr int kFirstTableRows = 8;
+constexpr qint64 kMaxMergeWork = 20 * 1000 * 1000;
+
+QTextListFormat::Style styleOfMarker(const QString& marker, QString* prefix, QString* suffix);
+
+class TReader
+{
+public:
+    TReader(const QByteArray& input, QTextDocument& document, const TReadLimits& limits);
+    ~TReader();
+
+    void run();
+
+private:
+    TGroupState& state() { return m_groups.back(); }
+    const TGroupState& state() const { return m_groups.back(); }
+    TParagraph& paragraph() { return m_groups.back().paragraph; }
+    const TParagraph& paragraph() const { return m_groups.back().paragraph; }
+    TParagraph& numberingParagraph();
+    bool inText() const
+    {
+        const TDestination d = state().destination;
+        return d == TDestination::Text || d == TDestination::FieldResult;
+    }
+
+    void openGroup(qsizetype offset);
+    void closeGroup(qsizetype offset);
+    void controlWord(const QByteArray& word, bool hasParameter, int parameter, qsizetype wordStart);
+    bool destinationWord(const QByteArray& word, qsizetype wordStart);
+    bool characterWord(const QByteArray& word, bool hasParameter, int parameter);
+    bool paragraphWord(const QByteArray& word, bool hasParameter, int parameter);
+    bool specialCharacterWord(const QByteArray& word);
+    void controlSymbol(char symbol);
+    void textByte(char byte);
+    void hexByte(int value);
+    void appendText(const QString& text);
+    void appendChar(char16_t c) { appendText(QString(QChar(c))); }
+    void flushBytes();
+    void flushRun();
+    void beginContent();
+    void endParagraph();
+    void finish();
+    bool spendStructure();
+
+    QTextCharFormat charFormat(const TCharState& chars) const;
+    QTextBlockFormat blockFormat() const;
+    void applyListToCurrentBlock();
+    QByteArray codecOf(int fontNumber) const;
+
+    void fontTableWord(const QByteArray& word, bool hasParameter, int parameter);
+    void fontTableText(char byte);
+    void colorTableWord(const QByteArray& word, int parameter);
+    void colorTableText(char byte);
+
+    // RtfPictures.cpp
+    void pictureWord(const QByteArray& word, bool hasParameter, int parameter);
+    void insertPicture(const TPicture& picture, const QByteArray& rawGroup);
+    QImage decodePicture(const TPicture& picture);
+    QImage placeholder(int width, int height);
+    bool spendPixels(qint64 bytes);
+
+    // RtfTables.cpp
+    int tableLevel() const;
+    bool tableWord(const QByteArray& word, bool hasParameter, int parameter);
+    void syncTables();
+    void syncTablesTo(int level);
+    void insertPendingBreaks(int keep);
+    bool spendStructureFor(qint64 count);
+    void openTable();
+    void closeTable();
+    void moveToCell(TTableLevel& level);
+    void endCell(int level);
+    void endRow(int level);
+    void applyRowDefinition(TTableLevel& level, const TRowDefinition& definition);
+    TRowDefinition& rowDefinition();
+
+    void insertKeptGroup(const QByteArray& group);
+
+    const QByteArray& m_in;
+    QTextDocument& m_doc;
+    QTextCursor m_cursor;
+    TReadLimits m_limits;
+    std::vector<TGroupState> m_groups;
+    int m_overflowDepth = 0;
+    int m_skipChars = 0;  // fallback characters still to skip after \u
+
+    int m_documentCodePage = 1252;
+    QHash<int, TFont> m_fonts;
+    int m_defaultFont = 0;
+    TFont m_pendingFont;
+    int m_pendingFontNumber = -1;
+    QByteArray m_pendingFontName;
+    std::vector<QColor> m_colors;  // as the colour table lists them
+    int m_red = 0, m_green = 0, m_blue = 0;
+    bool m_colorTouched = false;
+
+    QByteArray m_pendingBytes;  // \'hh and plain bytes waiting for decoding in one code page
+    QByteArray m_pendingCodec;
+    QString m_run;
+    QTextCharFormat m_runFormat;
+    bool m_runFormatSet = false;
+    qint64 m_textChars = 0;
+    qint64 m_pixelBytes = 0;
+
+    QString m_markerText;  // of \listtext or \pntext, for lists known by \ls only
+    int m_pendingBreaks = 0;
+    bool m_blockHasContent = false;
+    QTextList* m_list = nullptr;
+    QTextListFormat m_listFormat;
+
+    std::unique_ptr<TPicture> m_picture;
+    int m_pictureDepth = -1;
+    int m_imageCounter = 0;
+    QImage m_sharedPlaceholder;
+
+    QByteArray m_fieldInstruction;
+    QString m_fieldHref;
+    int m_fieldDepth = -1;
+    int m_objectDepth = -1;
+    bool m_objectResultShown = false;
+    int m_keptDepth = -1;
+
+    std::vector<TTableLevel> m_tables;
+    std::vector<TRowDefinition> m_rowDefinitions;  // by nesting level - 1
+    qint64 m_mergeWork = 0;
+    QSet<QByteArray> m_ignoredWords;  // words no handler knows, passed over at once  // cells Qt walks through for merges, which it does on each
+};
+
+// A group that can be written back as it came: plain ASCII RTF with hex data
+// only, nothing that could unbalance or end the text it is written into.
+bool isCleanGroup(const QByteArray& group);
+// The group with every byte beyond plain ASCII written as \'hh; empty when that cannot be done.
+QByteArray escapedGroup(const QByteArray& group);
+
+}  // namespace Rtf::Reading
