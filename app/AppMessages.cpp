@@ -28,6 +28,11 @@ bool askYesNo(const QString& text)
     return askQuestion(text) == TAnswer::Yes;
 }
 
+bool askOkIgnore(const QString& text)
+{
+    return storageContext().talk().askOkIgnore(text);
+}
+
 void showLoadErrorFileDamaged(const QString& fileName)
 {
     showError(damagedFileMessage(fileName));

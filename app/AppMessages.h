@@ -12,6 +12,8 @@ void showInformation(const QString& text);
 void showError(const QString& text);
 TAnswer askQuestion(const QString& text);
 bool askYesNo(const QString& text);
+// OK and Ignore; true when the user chose Ignore.
+bool askOkIgnore(const QString& text);
 
 void showLoadErrorFileDamaged(const QString& fileName);
 void showLoadErrorFileLocked(const QString& fileName);

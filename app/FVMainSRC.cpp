@@ -13,7 +13,11 @@
 #include "pages/FreeformMode.h"
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
+#include "FlatColorButton.h"
 #include "workspace/CategoryButtons.h"
+#include "workspace/CategoryLock.h"
+#include "workspace/ColumnLocks.h"
+#include "workspace/SaveIndication.h"
 #include "workspace/FirstStart.h"
 #include "workspace/Navigation.h"
 #include "workspace/NavigationKeys.h"
@@ -21,6 +25,7 @@
 #include "workspace/SaveFailurePolicy.h"
 #include "workspace/SaveRecoveryNotice.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -204,12 +209,6 @@ void TForm1::applyUserConfiguration()
     setWindowTitle(user().userStartOneInstance ? singleInstanceTitle() : secondInstanceTitle());
     if (m_editCommands)
         m_editCommands->performWordWrap(user().userWordWrap);
-}
-
-bool TForm1::lockActualCategory()
-{
-    m_state.dirty.category = true;
-    return true;
 }
 
 void TForm1::applyUserLayout()
@@ -488,7 +487,6 @@ void TForm1::buildWorkspace()
     setCentralWidget(central);
 
     m_elements = new TPageElements(m_notebook, m_tabs, this);
-    m_elements->setChangeHandler([this]() { m_state.dirty.category = true; });
     m_editCommands = new TEditCommands(*m_elements, this);
     TEditCommands::THooks editHooks;
     editHooks.lockActualCategory = [this]() { return lockActualCategory(); };
@@ -502,6 +500,47 @@ void TForm1::buildWorkspace()
     m_editToolbar = new TEditToolbar(*m_editCommands, kLanguageIndex, this);
     addToolBar(Qt::TopToolBarArea, m_editToolbar);
     m_categoryStore = new TCategoryStore(m_state, *m_elements, this);
+
+    cbtSaveButton = new TFlatColorButton(central);
+    cbtSaveButton->setObjectName(QStringLiteral("cbtSaveButton"));
+    m_saveIndication = new TSaveIndication(m_state, cbtSaveButton, tmrHideSavingImage, this);
+    m_saveIndication->setPlacement([this, central]() {
+        // Centred under the category buttons, near the window's bottom edge.
+        const QRect strip = m_categoryButtons->geometry();
+        const int w = strip.width() - strip.width() / 4;
+        const int h = qMax(22, strip.height() / 35);
+        return QRect(strip.left() + strip.width() / 2 - w / 2, qMax(0, central->height() - h / 2 - 17), w, h);
+    });
+    connect(cbtSaveButton, &TFlatColorButton::clicked, this, &TForm1::cbtSaveButtonClick);
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_S)}) {
+        auto* save = new QShortcut(keys, this);
+        connect(save, &QShortcut::activated, this, &TForm1::cbtSaveButtonClick);
+    }
+
+    m_columnLocks = std::make_unique<TColumnLocks>(m_columns, m_state);
+    TColumnLocks::THooks columnHooks;
+    columnHooks.refreshColumns = [this]() {
+        if (m_navigation)
+            m_navigation->refreshButtons();
+    };
+    columnHooks.beep = []() { QApplication::beep(); };
+    m_columnLocks->setHooks(columnHooks);
+
+    m_categoryLock = new TCategoryLock(m_state, *m_columnLocks, this);
+    TCategoryLock::THooks lockHooks;
+    lockHooks.fileName = [this]() { return m_columns.getCategoryFileAndPath(); };
+    lockHooks.rememberedTimestamp = [this]() { return m_categoryStore->fileTimestamp(); };
+    lockHooks.rememberedVersion = [this]() { return m_categoryStore->fileVersion(); };
+    lockHooks.isLoading = [this]() { return m_categoryStore->isLoading() || m_elements->isLoading(); };
+    lockHooks.LoadCategory = [this]() { LoadCategory(); };
+    lockHooks.selectedTab = [this]() { return m_tabs->currentIndex(); };
+    lockHooks.pageCount = [this]() { return m_elements->pageCount(); };
+    lockHooks.showPage = [this](int tab) { m_pageTabs->showPage(tab); };
+    lockHooks.displaySaveButton = [this]() { displaySaveButton(); };
+    lockHooks.beep = []() { QApplication::beep(); };
+    m_categoryLock->setHooks(lockHooks);
+    m_elements->setChangeHandler([this](QWidget* element) { m_categoryLock->ctlOnChangeSaveTest(element); });
+
     TCategoryStore::THooks hooks;
     hooks.fileName = [this]() { return m_columns.getCategoryFileAndPath(); };
     hooks.categoryName = [this]() { return m_columns.getCategoryName(); };
@@ -511,6 +550,8 @@ void TForm1::buildWorkspace()
     hooks.rememberedPage = [this]() {
         return int(user().column(user().userSelectedColumn).columnLastSelectedPage);
     };
+    hooks.showSavingIndication = [this]() { hideSaveButton(); };
+    hooks.savedByAnother = [this](const QString& keptIn) { m_categoryLock->categorySavedByAnother(keptIn); };
     m_categoryStore->setHooks(hooks);
 
     m_pageTabs = new TPageTabs(*m_elements, scrollBar, newPage, deletePage, this);
@@ -545,6 +586,9 @@ void TForm1::buildWorkspace()
     navigationHooks.saveUserData = [this]() { saveUserData(); };
     navigationHooks.SaveCategory = [this]() { SaveCategory(); };
     navigationHooks.categoryUnsaved = [this]() { return m_state.dirty.category; };
+    navigationHooks.testColumnsTimestampAndReloadIfChanged = [this]() {
+        m_columnLocks->testColumnsTimestampAndReloadIfChanged();
+    };
     navigationHooks.LoadCategory = [this]() {
         LoadCategory();
         m_pageTabs->activateOrDeactivatePageIcons();
@@ -678,6 +722,31 @@ void TForm1::SaveCategory()
     m_categoryStore->SaveCategory();
 }
 
+bool TForm1::lockActualCategory()
+{
+    return m_categoryLock->lockActualCategory();
+}
+
+bool TForm1::UNlockActualCategory()
+{
+    return m_categoryLock->UNlockActualCategory();
+}
+
+void TForm1::cbtSaveButtonClick()
+{
+    SaveCategory();
+}
+
+void TForm1::displaySaveButton()
+{
+    m_saveIndication->displaySaveButton();
+}
+
+void TForm1::hideSaveButton()
+{
+    m_saveIndication->hideSaveButton();
+}
+
 void TForm1::layoutPage(int page)
 {
     makePageDesign(*m_elements, page, m_notebook->size());
@@ -704,7 +773,9 @@ void TForm1::PageDesignClick()
     m_freeform->leaveSpecialModes();
     const int page = m_elements->pageOfTab(tab) + 1;
     const std::optional<int> chosen = m_dialogCalls->GetDesignPage(m_elements->layout(page).design);
-    if (chosen && applyPageDesign(*m_elements, page, *chosen, m_notebook->size(), storageContext().talk()))
+    if (!chosen || !lockActualCategory())
+        return;
+    if (applyPageDesign(*m_elements, page, *chosen, m_notebook->size(), storageContext().talk()))
         m_state.dirty.category = true;
 }
 
@@ -713,6 +784,19 @@ void TForm1::moveEvent(QMoveEvent* event)
     QMainWindow::moveEvent(event);
     if (isVisible() && !m_state.windowBeingCreated)
         m_state.dirty.user = true;
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || m_state.windowBeingCreated || m_exiting || m_ended)
+        return;
+    const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    // Back from the minimised state: what other instances saved meanwhile is shown.
+    if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized()) {
+        m_categoryLock->testCategoryTimestampAndReloadIfChanged();
+        m_columnLocks->testColumnsTimestampAndReloadIfChanged();
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)

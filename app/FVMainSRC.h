@@ -29,6 +29,10 @@ class TPageTabs;
 class QTabBar;
 class QTimer;
 class TPageElements;
+class TCategoryLock;
+class TColumnLocks;
+class TFlatColorButton;
+class TSaveIndication;
 class TEditCommands;
 class TEditToolbar;
 class TFreeformMode;
@@ -110,11 +114,20 @@ public:
     TCategoryButtons& categoryButtons() { return *m_categoryButtons; }
     TDialogCalls& dialogCalls() { return *m_dialogCalls; }
     TEditCommands& editCommands() { return *m_editCommands; }
-    // Takes the selected category for editing before a change; false stops the change.
-    bool lockActualCategory();
     TFreeformMode& freeformMode() { return *m_freeform; }
     void LoadCategory();
     void SaveCategory();
+    // Taking the selected category for editing: every command that changes a
+    // page calls this first and does nothing when it answers false.
+    bool lockActualCategory();
+    bool UNlockActualCategory();
+    // Save button, tool button, Ctrl+S and Alt+S.
+    void cbtSaveButtonClick();
+    void displaySaveButton();
+    void hideSaveButton();
+    TCategoryLock& categoryLock() { return *m_categoryLock; }
+    TColumnLocks& columnLocks() { return *m_columnLocks; }
+    TSaveIndication& saveIndication() { return *m_saveIndication; }
     // The page design command: picks a design for the shown page and applies it.
     void PageDesignClick();
     TScratchFiles& scratchFiles() { return m_scratch; }
@@ -130,6 +143,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;  // FormCloseQuery
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -162,6 +176,10 @@ private:
     TPageTabs* m_pageTabs = nullptr;
     TNavigation* m_navigation = nullptr;
     TNavigationKeys* m_navigationKeys = nullptr;
+    std::unique_ptr<TColumnLocks> m_columnLocks;
+    TCategoryLock* m_categoryLock = nullptr;
+    TFlatColorButton* cbtSaveButton = nullptr;
+    TSaveIndication* m_saveIndication = nullptr;
     TFreeformMode* m_freeform = nullptr;
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;

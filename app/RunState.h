@@ -33,6 +33,9 @@ struct TRunState
     bool restart = false;
     bool missingFilesCompleted = false;
     bool windowBeingCreated = false;
+    // Set while font sizes and the zoom are applied to the page elements: their
+    // change signals are no edits then.
+    bool fontAdjusting = false;
     // Offered once a save failed, so the user can leave without saving.
     bool exitNoSaveEnabled = false;
 };

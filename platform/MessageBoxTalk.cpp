@@ -33,6 +33,21 @@ void TMessageBoxTalk::showError(const QString& text)
         m_afterBox();
 }
 
+bool TMessageBoxTalk::askOkIgnore(const QString& text)
+{
+    if (!qApp)
+        return false;
+    if (m_beforeBox)
+        m_beforeBox();
+    QMessageBox box(QMessageBox::Warning, m_captions.question, boxText(text), QMessageBox::Ok | QMessageBox::Ignore,
+                    m_parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    const int button = box.exec();
+    if (m_afterBox)
+        m_afterBox();
+    return button == QMessageBox::Ignore;
+}
+
 TAnswer TMessageBoxTalk::askQuestion(const QString& text)
 {
     if (!qApp)

@@ -33,6 +33,7 @@ public:
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     TAnswer askQuestion(const QString& text) override;
+    bool askOkIgnore(const QString& text) override;
 
 private:
     QWidget* m_parent = nullptr;

@@ -82,6 +82,35 @@ double getDescriptorTimestamp(int fileDescriptor)
     return timestampFromStat(info);
 }
 
+namespace {
+
+TFileVersion versionFromStat(const struct stat& info)
+{
+    TFileVersion version;
+    version.device = qint64(info.st_dev);
+    version.inode = qint64(info.st_ino);
+    version.modifiedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + qint64(info.st_mtim.tv_nsec);
+    return version;
+}
+
+}  // namespace
+
+TFileVersion getFileVersion(const QString& fileName)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return {};
+    return versionFromStat(info);
+}
+
+TFileVersion getDescriptorVersion(int fileDescriptor)
+{
+    struct stat info {};
+    if (fileDescriptor < 0 || ::fstat(fileDescriptor, &info) != 0)
+        return {};
+    return versionFromStat(info);
+}
+
 QString getFileChecksum(const QString& fileName)
 {
     QFile file(fileName);

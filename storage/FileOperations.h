@@ -27,6 +27,21 @@ double getFileTimestamp(const QString& fileName);
 // or written, whatever has been renamed onto its name since.
 double getDescriptorTimestamp(int fileDescriptor);
 
+// Which file stands under a name and when it was written. Every save puts a new
+// file under the data file's name, so the version read before and the version
+// found later differ after any save in between, even within one millisecond.
+struct TFileVersion
+{
+    qint64 device = -1;
+    qint64 inode = -1;
+    qint64 modifiedNs = -1;
+
+    bool known() const { return inode >= 0; }
+    bool operator==(const TFileVersion&) const = default;
+};
+TFileVersion getFileVersion(const QString& fileName);
+TFileVersion getDescriptorVersion(int fileDescriptor);
+
 // MD5 of the whole file as 32 upper-case hex digits; "" when the file cannot be read.
 QString getFileChecksum(const QString& fileName);
 

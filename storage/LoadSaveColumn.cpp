@@ -123,6 +123,7 @@ bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveEr
                                    {result.tempFile, result.backupFile});
         return false;
     case TStep::DeleteBackup:
+    case TStep::Replaced:  // not asked for: columns are written under their own lock
         return false;
     }
     return false;

@@ -66,16 +66,25 @@ QString nameBeside(const QString& dataFile, const char* kind)
 }
 
 // Steps 2 to 6: the temporary file is complete and flushed.
-void moveIntoPlace(const QString& dataFile, TSafeSaveResult& result)
+void moveIntoPlace(const QString& dataFile, TSafeSaveResult& result, const TFileVersion* expected)
 {
     using TStep = TSafeSaveResult::TStep;
     TStorageContext& context = storageContext();
     const QString folder = QFileInfo(dataFile).absolutePath();
 
-    setFileReadOnly(dataFile, false);
-    const bool hadOldFile = exists(dataFile);
     // The old file stays locked until it is gone, also under its backup name.
     TLockedFile oldFile(::open(QFile::encodeName(dataFile).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (expected && expected->known() && oldFile.fd() >= 0) {
+        // Locked now: a save that began earlier has finished, and the name shows its file.
+        const TFileVersion locked = getDescriptorVersion(oldFile.fd());
+        const TFileVersion named = getFileVersion(dataFile);
+        if (!(locked == *expected) || !(named == locked)) {
+            result.failedStep = TStep::Replaced;
+            return;
+        }
+    }
+    setFileReadOnly(dataFile, false);
+    const bool hadOldFile = exists(dataFile);
     bool linked = false;
     if (hadOldFile) {
         result.backupFile = saveBackupFileName(dataFile);
@@ -131,7 +140,7 @@ QString saveBackupFileName(const QString& dataFile)
     return nameBeside(dataFile, "_ds_");
 }
 
-TSafeSaveResult safeSaveBytes(const QString& dataFile, const QByteArray& bytes)
+TSafeSaveResult safeSaveBytes(const QString& dataFile, const QByteArray& bytes, const TFileVersion* expected)
 {
     using TStep = TSafeSaveResult::TStep;
     TSafeSaveResult result;
@@ -156,9 +165,18 @@ TSafeSaveResult safeSaveBytes(const QString& dataFile, const QByteArray& bytes)
     }
     // A rename keeps the time, so this is the time the data file will have.
     const double timestamp = getDescriptorTimestamp(tempFile.fd());
-    moveIntoPlace(dataFile, result);
-    if (result.ok())
+    const TFileVersion version = getDescriptorVersion(tempFile.fd());
+    moveIntoPlace(dataFile, result, expected);
+    if (result.failedStep == TStep::Replaced) {
+        tempFile.close();
+        ::unlink(tempPath.constData());
+        result.tempFile.clear();
+        return result;
+    }
+    if (result.ok()) {
         result.timestamp = timestamp;
+        result.version = version;
+    }
     return result;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileOperations.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,17 +24,24 @@ struct TSafeSaveResult
         RenameTemp,      // new content stays in tempFile; old content is back under the data name
         RestoreOriginal, // as RenameTemp, but the old content is left in backupFile
         DeleteBackup,    // new content is in place; the old one lingers in backupFile
+        Replaced,        // another save put a newer file under the name; nothing changed
     };
 
     TStep failedStep = TStep::Done;
     QString tempFile;       // names a file only while it still holds the new content
     QString backupFile;     // names a file only while it still holds the old content
     double timestamp = -1;  // modification time of the new data file
+    TFileVersion version;   // the new data file
 
     bool ok() const { return failedStep == TStep::Done; }
 };
 
-TSafeSaveResult safeSaveBytes(const QString& dataFile, const QByteArray& bytes);
+// With expected set, the data file is replaced only while it is still that
+// version: the test and the rename happen under the lock of the old file, which
+// every save holds until its new file is in place, so of two saves that started
+// from the same version only the first goes through.
+TSafeSaveResult safeSaveBytes(const QString& dataFile, const QByteArray& bytes,
+                              const TFileVersion* expected = nullptr);
 
 // The names a save uses beside its data file; "ERROR" when no GUID can be made.
 QString saveTempFileName(const QString& dataFile);

@@ -19,6 +19,13 @@ public:
     // The raw answer: yes, no, or Failed when the box could not be shown.
     virtual TAnswer askQuestion(const QString& text) = 0;
     bool askYesNo(const QString& text) { return askQuestion(text) == TAnswer::Yes; }
+    // A warning with the buttons OK and Ignore; true when the user chose Ignore.
+    // Where no such box can be shown the warning is shown and OK is the answer.
+    virtual bool askOkIgnore(const QString& text)
+    {
+        showError(text);
+        return false;
+    }
 };
 
 // Talks on standard error and answers every question with no; used where no

@@ -168,7 +168,7 @@ namespace {
 
 enum class TReadResult { Read, Missing, Unreadable };
 
-TReadResult readBytes(const QString& fileName, QByteArray& bytes, double* timestamp)
+TReadResult readBytes(const QString& fileName, QByteArray& bytes, double* timestamp, TFileVersion* version = nullptr)
 {
     bytes.clear();
     if (!QFileInfo::exists(fileName))
@@ -179,6 +179,8 @@ TReadResult readBytes(const QString& fileName, QByteArray& bytes, double* timest
     // The time of the file that was read, not of one renamed onto its name since.
     if (timestamp)
         *timestamp = getDescriptorTimestamp(file.handle());
+    if (version)
+        *version = getDescriptorVersion(file.handle());
     bytes = file.readAll();
     return file.error() == QFileDevice::NoError ? TReadResult::Read : TReadResult::Unreadable;
 }
@@ -226,13 +228,13 @@ namespace {
 
 TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString& rootTag, int retryDelayMs,
                                          QByteArray& bytes, int& bodyLine, double& readTime,
-                                         CodePage1252::TByteLines* linesOut)
+                                         CodePage1252::TByteLines* linesOut, TFileVersion* version)
 {
     bodyLine = 0;
-    TReadResult read = readBytes(fileName, bytes, &readTime);
+    TReadResult read = readBytes(fileName, bytes, &readTime, version);
     if (read != TReadResult::Read) {
         sleepWithBusyCursor(retryDelayMs);
-        read = readBytes(fileName, bytes, &readTime);
+        read = readBytes(fileName, bytes, &readTime, version);
         if (read == TReadResult::Missing)
             return RESULT_ERRORNOTEXISTS;
         if (read == TReadResult::Unreadable)
@@ -241,7 +243,7 @@ TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString&
     // Fewer than three lines: the file may be being replaced right now; look once more.
     if (!hasThreeLines(bytes)) {
         sleepWithBusyCursor(retryDelayMs);
-        read = readBytes(fileName, bytes, &readTime);
+        read = readBytes(fileName, bytes, &readTime, version);
         if (read == TReadResult::Unreadable)
             return RESULT_ERRORLOCKED;
         if (!hasThreeLines(bytes))
@@ -263,11 +265,11 @@ TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString&
 
 TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
                                     QByteArray& bytes, int& bodyLine, double* timestamp,
-                                    CodePage1252::TByteLines* lines)
+                                    CodePage1252::TByteLines* lines, TFileVersion* version)
 {
     double readTime = -1;
     const TInternalLoadSaveState state =
-        loadXmlBytesTimed(fileName, rootTag, retryDelayMs, bytes, bodyLine, readTime, lines);
+        loadXmlBytesTimed(fileName, rootTag, retryDelayMs, bytes, bodyLine, readTime, lines, version);
     if (timestamp)
         *timestamp = readTime;
     return state;

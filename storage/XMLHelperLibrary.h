@@ -47,7 +47,7 @@ int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text
 // into lines, so a reader need not split it again.
 TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
                                     QByteArray& bytes, int& bodyLine, double* timestamp = nullptr,
-                                    CodePage1252::TByteLines* lines = nullptr);
+                                    CodePage1252::TByteLines* lines = nullptr, TFileVersion* version = nullptr);
 
 // Loads the file and removes everything up to and including the root start tag.
 // timestamp receives the modification time of the file that was read (-1 when none was).

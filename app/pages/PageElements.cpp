@@ -514,7 +514,7 @@ void TPageElements::elementChanged()
     QObject* element = sender();
     try {
         if (m_changeHandler)
-            m_changeHandler();
+            m_changeHandler(qobject_cast<QWidget*>(element));
         checkTextLimit(element);
     } catch (...) {
         // The typed text stays; the failure is told once per run.

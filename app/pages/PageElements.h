@@ -125,8 +125,8 @@ public:
     QTextEdit* activeTextField() const { return m_activeTextField; }
     QLineEdit* activeLineEdit() const { return m_activeLineEdit; }
 
-    // Called on every change of an element's content (not while loading).
-    void setChangeHandler(std::function<void()> handler) { m_changeHandler = std::move(handler); }
+    // Called with the element on every change of its content (not while loading).
+    void setChangeHandler(std::function<void(QWidget* element)> handler) { m_changeHandler = std::move(handler); }
     void setLoading(bool loading) { m_loading = loading; }
     bool isLoading() const { return m_loading; }
 
@@ -151,7 +151,7 @@ private:
     bool m_wordWrap = true;
     QTextEdit* m_activeTextField = nullptr;
     QLineEdit* m_activeLineEdit = nullptr;
-    std::function<void()> m_changeHandler;
+    std::function<void(QWidget*)> m_changeHandler;
     bool m_loading = false;
     bool m_changeFailureReported = false;
 };

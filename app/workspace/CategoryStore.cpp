@@ -46,6 +46,17 @@ void setLineColors(QLineEdit* edit, TColor font, TColor background)
 
 }  // namespace
 
+QString categorySavedByAnotherMessage(const QString& keptIn)
+{
+    if (keptIn.isEmpty())
+        return QStringLiteral("This category was saved by another Folivo window while you changed it, and your "
+                              "changes could not be kept in a file of their own. They are still shown here: copy "
+                              "what you need before you leave the category.");
+    return QStringLiteral("This category was saved by another Folivo window while you changed it. Its version is "
+                          "shown now; your changes are kept in this file:\r\n") +
+           keptIn;
+}
+
 std::vector<TCategoryPage> defaultCategoryPages()
 {
     std::vector<TCategoryPage> pages(2);
@@ -90,8 +101,9 @@ void TCategoryStore::LoadCategory()
     QByteArray bytes;
     int bodyLine = 0;
     CodePage1252::TByteLines lines;
+    m_fileVersion = TFileVersion();
     TInternalLoadSaveState state = loadXmlBytes(file, QStringLiteral("FolivoCategory"), m_state.firstStart ? 1 : 10000,
-                                                bytes, bodyLine, &m_fileTimestamp, &lines);
+                                                bytes, bodyLine, &m_fileTimestamp, &lines, &m_fileVersion);
     TCategoryRecord record;
     TCreateResult created = TCreateResult::Exists;
     switch (state) {
@@ -133,8 +145,10 @@ void TCategoryStore::LoadCategory()
             record = readable;
             const TSafeSaveResult saved = safeSaveBytes(file, writeCategoryFile(record));
             created = saved.ok() ? TCreateResult::Created : TCreateResult::Failed;
-            if (saved.ok())
+            if (saved.ok()) {
                 m_fileTimestamp = saved.timestamp;
+                m_fileVersion = saved.version;
+            }
         } else {
             created = createEmptyCategoryFile(file);
         }
@@ -400,9 +414,11 @@ void TCategoryStore::SaveCategory()
     using TStep = TSafeSaveResult::TStep;
     // Writing the new content is retried as every writer does; a failed move into
     // place names the files that hold the notes and ends the program.
+    QByteArray bytes;
     const bool saved = saveWithFailurePolicy(m_state, file, m_state.dirty.category, [&](bool) {
         m_pendingRtf.clear();
-        result = safeSaveBytes(file, writeCategoryFile(currentRecord()));
+        bytes = writeCategoryFile(currentRecord());
+        result = safeSaveBytes(file, bytes, &m_fileVersion);
         return result.failedStep != TStep::CreateTemp && result.failedStep != TStep::WriteTemp;
     });
     if (!saved) {
@@ -414,6 +430,10 @@ void TCategoryStore::SaveCategory()
     case TStep::CreateTemp:
     case TStep::WriteTemp:
         break;
+    case TStep::Replaced:
+        m_saving = false;
+        keepAfterConflict(file, bytes);
+        return;
     case TStep::RenameOriginal:
         AppMessages::showError(QStringLiteral("Exception in SaveCategory: rename original category. But Your "
                                               "category may be saved correctly in this temporary file: ") +
@@ -440,6 +460,7 @@ void TCategoryStore::SaveCategory()
         return;
     }
     m_fileTimestamp = result.timestamp;
+    m_fileVersion = result.version;
     // Fields now match the file: the next save may keep their bytes again.
     for (const TPendingRtf& pending : m_pendingRtf)
         FieldContent::markSaved(pending.field, pending.rtf);
@@ -454,9 +475,37 @@ TCreateResult TCategoryStore::createEmptyCategoryFile(const QString& fileName)
     applyRecord(TCategoryRecord());
     const TCreateResult created = createFileExclusively(
         fileName, CodePage1252::joinLines(emptyCategoryFileLines(true)), &m_fileTimestamp);
+    m_fileVersion = created == TCreateResult::Created ? getFileVersion(fileName) : TFileVersion();
     // Not written: the empty category stays marked, so the next save writes it.
     m_state.dirty.category = created == TCreateResult::Failed;
-    if (created == TCreateResult::Created && m_hooks.completeAllMissingFiles)
-        m_hooks.completeAllMissingFiles();
+    if (created == TCreateResult::Created) {
+        if (m_hooks.showSavingIndication)
+            m_hooks.showSavingIndication();
+        if (m_hooks.completeAllMissingFiles)
+            m_hooks.completeAllMissingFiles();
+    }
     return created;
+}
+
+// The file on disk is another instance's newer save. Neither is given up: this
+// instance's content goes into a file of its own beside it, and the category
+// is read again with what the other instance wrote.
+void TCategoryStore::keepAfterConflict(const QString& file, const QByteArray& bytes)
+{
+    const QString guid = createGuidString();
+    QString kept = file;
+    kept.replace(QStringLiteral(".nbw"), QString());
+    kept += QStringLiteral("-kept-") + (guid.isEmpty() ? QStringLiteral("copy") : guid) + QStringLiteral(".nbw");
+    if (createFileExclusively(kept, bytes) != TCreateResult::Created) {
+        // Nowhere to keep it: the changes stay in the window, marked, and are not replaced.
+        m_state.dirty.category = true;
+        AppMessages::showError(categorySavedByAnotherMessage(QString()));
+        return;
+    }
+    m_state.dirty.category = false;
+    m_pendingRtf.clear();
+    if (m_hooks.savedByAnother)
+        m_hooks.savedByAnother(kept);
+    else
+        LoadCategory();
 }

@@ -31,7 +31,10 @@ public:
         std::function<void(int page)> layoutPage;     // places the elements of a notebook page by its design
         std::function<void(bool showMessage)> emergencyExit;
         std::function<void()> completeAllMissingFiles;
-        std::function<void()> showSavingIndication;
+        std::function<void()> showSavingIndication;   // after a save and after the file was created
+        // Another instance saved the category while this one changed it: this
+        // instance's content is in keptIn, the category is to be read again.
+        std::function<void(const QString& keptIn)> savedByAnother;
         std::function<int()> rememberedPage;          // tab (1-based) to show while the program starts
     };
 
@@ -54,6 +57,7 @@ public:
     bool isSaving() const { return m_saving; }
     bool isLoading() const { return m_loading; }
     double fileTimestamp() const { return m_fileTimestamp; }
+    const TFileVersion& fileVersion() const { return m_fileVersion; }
     int realizedPageCount() const;
 
 protected:
@@ -65,6 +69,7 @@ private:
     void realizePage(int page);
     TCategoryPage pageFromWidgets(int page, const QString& caption);
     void emergency(bool showMessage);
+    void keepAfterConflict(const QString& file, const QByteArray& bytes);
 
     TRunState& m_state;
     TPageElements& m_elements;
@@ -73,6 +78,8 @@ private:
     bool m_loading = false;
     bool m_reloadedAfterRace = false;
     double m_fileTimestamp = -1;
+    // The file the page shows, so a save never replaces one it has not seen.
+    TFileVersion m_fileVersion;
     // Per notebook page (1..50): the page as read and whether it has widgets.
     std::array<TCategoryPage, kMaxPagesPerCategory + 1> m_pages{};
     std::array<bool, kMaxPagesPerCategory + 1> m_realized{};
@@ -83,6 +90,9 @@ private:
     };
     std::vector<TPendingRtf> m_pendingRtf;  // written by the save in progress
 };
+
+// What the user is told when a save found the category saved by another instance.
+QString categorySavedByAnotherMessage(const QString& keptIn);
 
 // The pages an empty category starts with: four square fields, then one large field.
 std::vector<TCategoryPage> defaultCategoryPages();

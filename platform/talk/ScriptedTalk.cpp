@@ -23,6 +23,12 @@ TAnswer TScriptedTalk::askQuestion(const QString& text)
     return m_answers.isEmpty() ? TAnswer::No : m_answers.takeFirst();
 }
 
+bool TScriptedTalk::askOkIgnore(const QString& text)
+{
+    record(TKind::OkIgnore, text);
+    return !m_answers.isEmpty() && m_answers.takeFirst() == TAnswer::Yes;
+}
+
 QStringList TScriptedTalk::texts(TKind kind) const
 {
     QStringList result;
@@ -38,7 +44,7 @@ QList<TAnswer> TScriptedTalk::parseAnswers(const QString& list)
     QList<TAnswer> answers;
     for (const QString& word : list.split(u',', Qt::SkipEmptyParts)) {
         const QString w = word.trimmed().toLower();
-        answers.append(w == QLatin1String("yes") ? TAnswer::Yes
+        answers.append(w == QLatin1String("yes") || w == QLatin1String("ignore") ? TAnswer::Yes
                        : w == QLatin1String("failed") ? TAnswer::Failed
                                                      : TAnswer::No);
     }
@@ -50,7 +56,7 @@ void TScriptedTalk::record(TKind kind, const QString& text)
     m_boxes.append({kind, text});
     if (m_logFile.isEmpty())
         return;
-    static const char* const kNames[] = {"information", "error", "question"};
+    static const char* const kNames[] = {"information", "error", "question", "ok-ignore"};
     QFile log(m_logFile);
     if (log.open(QIODevice::WriteOnly | QIODevice::Append)) {
         QString flat = text;

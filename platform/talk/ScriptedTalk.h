@@ -12,7 +12,7 @@
 class TScriptedTalk : public TUserTalk
 {
 public:
-    enum class TKind { Information, Error, Question };
+    enum class TKind { Information, Error, Question, OkIgnore };
 
     // Answers are taken in order; when they run out every question is answered no.
     explicit TScriptedTalk(const QList<TAnswer>& answers = {}, const QString& logFile = QString());
@@ -20,13 +20,15 @@ public:
     void showInformation(const QString& text) override;
     void showError(const QString& text) override;
     TAnswer askQuestion(const QString& text) override;
+    // Takes the next answer too: yes (or "ignore" in a list) is Ignore.
+    bool askOkIgnore(const QString& text) override;
 
     void queueAnswer(TAnswer answer) { m_answers.append(answer); }
     const QList<QPair<TKind, QString>>& boxes() const { return m_boxes; }
     QStringList texts(TKind kind) const;
     void clear() { m_boxes.clear(); }
 
-    // "yes,no,failed" -> answers
+    // "yes,no,failed,ignore,ok" -> answers
     static QList<TAnswer> parseAnswers(const QString& list);
 
 private:

@@ -33,7 +33,7 @@ struct TWorkspace
     explicit TWorkspace(const QString& file) : fileName(file)
     {
         elements = std::make_unique<TPageElements>(&notebook, &tabs);
-        elements->setChangeHandler([this]() { state.dirty.category = true; });
+        elements->setChangeHandler([this](QWidget*) { state.dirty.category = true; });
         store = std::make_unique<TCategoryStore>(state, *elements);
         TCategoryStore::THooks hooks;
         hooks.fileName = [this]() { return fileName; };

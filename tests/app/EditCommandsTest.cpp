@@ -705,7 +705,7 @@ private Q_SLOTS:
     void changeHandlerFailureIsToldOnceAndTheTextStays()
     {
         TPage page;
-        page.elements.setChangeHandler([]() { throw std::runtime_error("broken"); });
+        page.elements.setChangeHandler([](QWidget*) { throw std::runtime_error("broken"); });
         QTest::keyClicks(page.field, QStringLiteral("ab"));
         QCOMPARE(page.field->toPlainText(), QStringLiteral("ab"));
         const QStringList errors = page.context.scripted.texts(TKind::Error);

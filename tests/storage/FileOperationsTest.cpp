@@ -141,6 +141,33 @@ private Q_SLOTS:
         QVERIFY(!isFileReadOnly(data));
     }
 
+    // Two saves that started from the same file: the second finds another file
+    // under the name and changes nothing, not even the first one's read-only mark.
+    void saveOfAnOutdatedVersionIsRefused()
+    {
+        TTestContext context;
+        QTemporaryDir dir;
+        const QString data = dir.filePath("01-01-Category.nbw");
+        writeText(data, "read by both");
+        const TFileVersion read = getFileVersion(data);
+        QVERIFY(read.known());
+        const TSafeSaveResult first = safeSaveBytes(data, "first", &read);
+        QVERIFY(first.ok());
+        QCOMPARE(first.version, getFileVersion(data));
+        QVERIFY(!(first.version == read));
+        setFileReadOnly(data, true);
+
+        const TSafeSaveResult second = safeSaveBytes(data, "second", &read);
+        QCOMPARE(int(second.failedStep), int(TSafeSaveResult::TStep::Replaced));
+        QCOMPARE(readText(data), QByteArray("first"));
+        QVERIFY(isFileReadOnly(data));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"01-01-Category.nbw"}));
+
+        // From the version on disk a save goes through.
+        QVERIFY(safeSaveBytes(data, "third", &first.version).ok());
+        QCOMPARE(readText(data), QByteArray("third"));
+    }
+
     void safeSaveWithoutOldFileLeavesNoBackup()
     {
         TTestContext context;
