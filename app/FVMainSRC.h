@@ -32,6 +32,7 @@ class TPageElements;
 class TEditCommands;
 class TEditToolbar;
 class TFreeformMode;
+class TSearch;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -113,6 +114,7 @@ public:
     // Takes the selected category for editing before a change; false stops the change.
     bool lockActualCategory();
     TFreeformMode& freeformMode() { return *m_freeform; }
+    TSearch& search() { return *m_search; }
     void LoadCategory();
     void SaveCategory();
     // The page design command: picks a design for the shown page and applies it.
@@ -163,6 +165,8 @@ private:
     TNavigation* m_navigation = nullptr;
     TNavigationKeys* m_navigationKeys = nullptr;
     TFreeformMode* m_freeform = nullptr;
+    TSearch* m_search = nullptr;
+    void buildSearch();
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;
