@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <array>
 #include <cstring>
@@ -84,7 +85,9 @@ bool isOneOf(QByteArrayView word, std::initializer_list<const char*> words)
 // Groups whose content is never shown, even without the \* mark.
 bool isSkippedDestination(QByteArrayView word)
 {
-    return isOneOf(word, {
+    static const QSet<QByteArray> words = []() {
+        QSet<QByteArray> set;
+        for (const char* w : {
         "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
         "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
         "colorschememapping", "latentstyles", "datastore", "objdata", "objclass", "objname", "bkmkstart", "bkmkend",
@@ -95,7 +98,11 @@ bool isSkippedDestination(QByteArrayView word)
         "fontemb", "fontfile", "pgptbl", "comment", "company", "operator", "author", "title", "subject", "keywords",
         "doccomm", "nonesttables", "htmltag", "mhtmltag", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
         "aftncn", "listpicture", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue", "ud",
-        "colortbl", "fldinst", "pntext", "listtext", "pn", "footnote", "annotation", "pict"});
+        "colortbl", "fldinst", "pntext", "listtext", "pn", "footnote", "annotation", "pict"})
+            set.insert(QByteArray(w));
+        return set;
+    }();
+    return words.contains(QByteArray::fromRawData(word.data(), word.size()));
 }
 
 bool isKnownStarDestination(QByteArrayView word)
