@@ -283,7 +283,18 @@ private:
         return size;
     }
 
-    bool nonStandardFont() const
+    bool nonStandardFont()
+    {
+        // Looked up once per font change or font table entry, not per byte.
+        if (m_fontCacheVersion == m_fontVersion && m_fontCacheFont == m_groups.back().font)
+            return m_fontCacheSpecial;
+        m_fontCacheVersion = m_fontVersion;
+        m_fontCacheFont = m_groups.back().font;
+        m_fontCacheSpecial = lookUpNonStandardFont();
+        return m_fontCacheSpecial;
+    }
+
+    bool lookUpNonStandardFont() const
     {
         const int font = m_groups.back().font;
         const int number = m_fonts.contains(font) ? font : m_defaultFont;
@@ -329,6 +340,7 @@ private:
             if (name.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
                 m_pendingSpecial = true;
             m_fonts.insert(m_pendingFont, m_pendingSpecial);
+            ++m_fontVersion;
             m_pendingFont = -1;
             m_pendingName.clear();
             return;
@@ -414,6 +426,7 @@ private:
         }
         if (word == "deff") {
             m_defaultFont = value;
+            ++m_fontVersion;
             return;
         }
         if (word == "f") {
@@ -444,6 +457,10 @@ private:
     std::vector<TGroup> m_groups;
     QHash<int, bool> m_fonts;  // font number -> text in it is not plain code page 1252
     int m_defaultFont = 0;
+    int m_fontVersion = 0;
+    int m_fontCacheVersion = -1;
+    int m_fontCacheFont = -2;
+    bool m_fontCacheSpecial = false;
     int m_pendingFont = -1;
     bool m_pendingSpecial = false;
     QByteArray m_pendingName;
