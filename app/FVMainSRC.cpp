@@ -538,7 +538,12 @@ void TForm1::buildWorkspace()
     m_freeform = new TFreeformMode(*m_elements, this, this);
     m_freeform->setPageButtons(newPage, deletePage);
     TFreeformMode::THooks freeformHooks;
-    freeformHooks.lockActualCategory = tabHooks.lockActualCategory;
+    freeformHooks.lockActualCategory = [this]() {
+        // Freeform mode and its shapes end the pause on a search hit.
+        if (m_search)
+            m_search->setIdle();
+        return lockActualCategory();
+    };
     freeformHooks.categoryMarked = [this]() { return m_state.dirty.category; };
     freeformHooks.restorePageButtons = [this]() { m_pageTabs->activateOrDeactivatePageIcons(); };
     m_freeform->setHooks(freeformHooks);

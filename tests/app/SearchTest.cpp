@@ -1,6 +1,7 @@
 #include "CategoryFile.h"
 #include "FormRun.h"
 #include "LoadSaveColumn.h"
+#include "pages/FreeformMode.h"
 #include "pages/PageElements.h"
 #include "pages/Search.h"
 #include "workspace/CategoryButtons.h"
@@ -144,6 +145,15 @@ private Q_SLOTS:
         QCOMPARE(cursor.selectedText(), QStringLiteral("quokka"));
         QCOMPARE(cursor.selectionStart(), 16);
         QVERIFY(!form().runState().dirty.category);
+    }
+
+    void freeformModeEndsThePauseOnAHit()
+    {
+        runSearch("quokka");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        form().freeformMode().DisplayFreeformPanel();
+        QVERIFY(form().freeformMode().freeformModeOn());
+        QCOMPARE(search().searchState(), int(kSearchIdle));
     }
 
     void pageNameHitStopsOnThePageWithNothingSelected()
