@@ -36,6 +36,10 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include "pages/Search.h"
+#include <QApplication>
 #include <QShortcut>
 #include <QTimer>
 #include <QHBoxLayout>
@@ -575,7 +579,12 @@ void TForm1::buildWorkspace()
     m_freeform = new TFreeformMode(*m_elements, this, this);
     m_freeform->setPageButtons(newPage, deletePage);
     TFreeformMode::THooks freeformHooks;
-    freeformHooks.lockActualCategory = tabHooks.lockActualCategory;
+    freeformHooks.lockActualCategory = [this]() {
+        // Freeform mode and its shapes end the pause on a search hit.
+        if (m_search)
+            m_search->setIdle();
+        return lockActualCategory();
+    };
     freeformHooks.categoryMarked = [this]() { return m_state.dirty.category; };
     freeformHooks.restorePageButtons = [this]() { m_pageTabs->activateOrDeactivatePageIcons(); };
     m_freeform->setHooks(freeformHooks);
@@ -598,6 +607,7 @@ void TForm1::buildWorkspace()
     };
     m_navigation->setHooks(navigationHooks);
     m_navigationKeys = new TNavigationKeys(*m_navigation, *m_pageTabs, this);
+    buildSearch();
 
     m_notebook->installEventFilter(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -610,6 +620,59 @@ void TForm1::buildWorkspace()
         if (tab >= 0 && !m_categoryStore->isLoading())
             m_pageTabs->advTabSetClick();
     });
+}
+
+void TForm1::buildSearch()
+{
+    m_search = new TSearch(*m_elements, this);
+    TSearch::THooks hooks;
+    hooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
+    hooks.saveCategoryIfChanged = [this]() {
+        if (m_state.dirty.category)
+            SaveCategory();
+    };
+    hooks.selectedColumn = [this]() { return m_columns.selectedColumn(); };
+    hooks.selectedCategory = [this]() { return m_columns.selectedCategory(); };
+    hooks.goToCategory = [this](int column, int category, int tab) {
+        return m_navigation->goToCategory(column, category, tab);
+    };
+    hooks.showTab = [this](int tab) { m_pageTabs->showPage(tab); };
+    hooks.categoryFileName = [this](int column, int category) {
+        return QDir(m_dataFolder).filePath(categoryFileName(column, category));
+    };
+    hooks.categoryName = [this](int column, int category) {
+        return m_columns.column(column).category(category).categoryName;
+    };
+    hooks.processEvents = []() { QCoreApplication::processEvents(); };
+    hooks.beep = []() { QApplication::beep(); };
+    hooks.tellUnreadable = [](const QString& fileName) {
+        AppMessages::showError(QStringLiteral("The category file %1 cannot be read; the search goes on without it.")
+                                   .arg(QDir::toNativeSeparators(fileName)));
+    };
+    hooks.toolbarShown = [this]() { return !m_editToolbar->isHidden(); };
+    hooks.freeformOn = [this]() { return m_freeform->freeformModeOn(); };
+    hooks.closeWindow = [this]() { close(); };
+    m_search->setHooks(hooks);
+
+    auto* bar = new QToolBar(QStringLiteral("Search"), this);
+    bar->setObjectName(QStringLiteral("tlbSearch"));
+    bar->addWidget(m_search->topBar());
+    bar->addWidget(m_search->findPanel());
+    addToolBar(Qt::TopToolBarArea, bar);
+
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Search"));
+    menu->setObjectName(QStringLiteral("mnuSearch"));
+    QAction* find = menu->addAction(QStringLiteral("&Find\tF4"), m_search, &TSearch::mnuFindClick);
+    find->setObjectName(QStringLiteral("mnuFind"));
+    QAction* next = menu->addAction(QStringLiteral("Find &Next\tF3"), m_search, &TSearch::StartSearchClick);
+    next->setObjectName(QStringLiteral("mnuFindNext"));
+
+    TEditCommands::THooks editHooks = m_editCommands->hooks();
+    editHooks.findSelection = [this](QWidget* element) { m_search->mnuSearchShortClick(element); };
+    m_editCommands->setHooks(editHooks);
+    TNavigation::THooks navigationHooks = m_navigation->hooks();
+    navigationHooks.resetSearchContinuation = [this]() { m_search->setIdle(); };
+    m_navigation->setHooks(navigationHooks);
 }
 
 void TForm1::showPagesMenu(const QPoint& at)

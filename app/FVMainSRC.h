@@ -36,6 +36,7 @@ class TSaveIndication;
 class TEditCommands;
 class TEditToolbar;
 class TFreeformMode;
+class TSearch;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -115,6 +116,7 @@ public:
     TDialogCalls& dialogCalls() { return *m_dialogCalls; }
     TEditCommands& editCommands() { return *m_editCommands; }
     TFreeformMode& freeformMode() { return *m_freeform; }
+    TSearch& search() { return *m_search; }
     void LoadCategory();
     void SaveCategory();
     // Taking the selected category for editing: every command that changes a
@@ -181,6 +183,8 @@ private:
     TFlatColorButton* cbtSaveButton = nullptr;
     TSaveIndication* m_saveIndication = nullptr;
     TFreeformMode* m_freeform = nullptr;
+    TSearch* m_search = nullptr;
+    void buildSearch();
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;

@@ -601,6 +601,9 @@ QMenu* TEditCommands::createContextMenu(QWidget* element, QWidget* parent)
         ->setEnabled(state.deleteEnabled);
     menu->addSeparator();
     add(menu, QStringLiteral("Select &All"), "mnuSelectAll", [this, element]() { selectAll(element); });
+    if (state.findVisible && m_hooks.findSelection) {
+        add(menu, state.findCaption, "mnuSearchShort", [this, element]() { m_hooks.findSelection(element); });
+    }
     menu->addSeparator();
     QAction* sort = add(menu, QStringLiteral("Sor&t"), "mnuSort", [this, field]() { sortRichEdit(field); });
     sort->setEnabled(state.sortEnabled);

@@ -36,11 +36,13 @@ public:
         // Asks for a picture file in the folder; empty when cancelled.
         std::function<QString(QWidget* parent, const QString& folder)> choosePictureFile;
         std::function<QString()> dataFolder;
+        std::function<void(QWidget* element)> findSelection;  // the context menu's search on the selection
     };
 
     explicit TEditCommands(TPageElements& elements, QObject* parent = nullptr);
 
     void setHooks(THooks hooks) { m_hooks = std::move(hooks); }
+    const THooks& hooks() const { return m_hooks; }
 
     // The toolbar's target: the shown active text field, else the shown active line.
     QWidget* toolbarTarget() const;

@@ -74,6 +74,22 @@ void TNavigation::switchColumn(int column, int category, int page)
     m_settings.markChanged();
 }
 
+bool TNavigation::goToCategory(int column, int category, int tab)
+{
+    if (column < 1 || column > kColumnCount || category < 1 || category > kCategoriesPerColumn)
+        return false;
+    m_tabs.RenameFinished();
+    call(m_hooks.forgetActiveElement);
+    if (!leaveCategory())
+        return false;
+    if (column != selectedColumn()) {
+        call(m_hooks.rememberPosition);
+        m_settings.user().userSelectedColumn = uint8_t(column);
+    }
+    switchColumn(column, category, tab + 1);
+    return true;
+}
+
 void TNavigation::imgArrowDownClick()
 {
     if (selectedColumn() < kColumnCount)

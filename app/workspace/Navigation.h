@@ -32,6 +32,7 @@ public:
     TNavigation(TUserSettings& settings, TColumns& columns, TCategoryButtons& buttons, TPageTabs& tabs,
                 QObject* parent = nullptr);
     void setHooks(THooks hooks) { m_hooks = std::move(hooks); }
+    const THooks& hooks() const { return m_hooks; }
 
     int selectedColumn() const;
     int selectedCategory() const;
@@ -50,6 +51,10 @@ public:
     void columnKey(int column);
     void selectPreviousCategory();
     void selectNextCategory();
+
+    // Straight to a category of any column, showing one of its tabs (the search
+    // goes there); false when the shown category could not be left.
+    bool goToCategory(int column, int category, int tab);
 
     // Buttons, arrows and auto-hide after a change of the selection or of the columns.
     void refreshButtons();

@@ -1,0 +1,570 @@
+#include "SearchScan.h"
+
+#include "CodePage1252.h"
+#include "XMLHelperLibrary.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <array>
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+TSearchMatcher::TSearchMatcher(const QString& text) : m_text(text)
+{
+    for (const QChar c : m_text) {
+        const char16_t u = c.unicode();
+        // Characters that stand for structure in the loaded text, or that the
+        // scan drops: a text holding them is never ruled out by the scan.
+        if (u < 0x20 || u == 0x2028 || u == 0x2029 || u == 0xFFFC || u == 0xFDD0 || u == 0xFDD1 || u == 0x00AD ||
+            u == 0x2011 || c.isSurrogate()) {
+            m_scannable = false;
+            break;
+        }
+    }
+}
+
+qsizetype TSearchMatcher::indexIn(QStringView text, qsizetype from) const
+{
+    if (m_text.isEmpty() || from < 0 || from > text.size())
+        return -1;
+    return text.indexOf(m_text, from, Qt::CaseInsensitive);
+}
+
+namespace SearchScan {
+namespace {
+
+const std::array<char16_t, 256>& windows1252()
+{
+    static const std::array<char16_t, 256> table = []() {
+        std::array<char16_t, 256> t{};
+        QByteArray all(256, '\0');
+        for (int i = 0; i < 256; ++i)
+            all[i] = char(i);
+        const QString decoded = CodePage1252::decode(all);
+        for (int i = 0; i < 256; ++i)
+            t[size_t(i)] = i < decoded.size() ? decoded[i].unicode() : char16_t(0xFFFD);
+        return t;
+    }();
+    return table;
+}
+
+bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isOneOf(QByteArrayView word, std::initializer_list<const char*> words)
+{
+    for (const char* w : words) {
+        if (word == QByteArrayView(w))
+            return true;
+    }
+    return false;
+}
+
+// Groups whose content is never shown, even without the \* mark.
+bool isSkippedDestination(QByteArrayView word)
+{
+    static const QSet<QByteArray> words = []() {
+        QSet<QByteArray> set;
+        for (const char* w : {
+        "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
+        "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
+        "colorschememapping", "latentstyles", "datastore", "objdata", "objclass", "objname", "bkmkstart", "bkmkend",
+        "pgdsctbl", "revtbl", "filetbl", "nonshppict", "txe", "xe", "tc", "template", "private", "userprops",
+        "mmathPr", "fchars", "lchars", "pnseclvl", "atnid", "atnauthor", "atnicn", "atntime", "atnref", "atndate",
+        "atrfstart", "atrfend", "protusertbl", "wgrffmtfilter", "falt", "panose", "fname", "blipuid", "picprop", "sp",
+        "shpinst", "shptxt", "do", "formfield", "objalias", "objsect", "oleclsid", "passwordhash", "docvar",
+        "fontemb", "fontfile", "pgptbl", "comment", "company", "operator", "author", "title", "subject", "keywords",
+        "doccomm", "nonesttables", "htmltag", "mhtmltag", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
+        "aftncn", "listpicture", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue", "ud",
+        "colortbl", "fldinst", "pntext", "listtext", "pn", "footnote", "annotation", "pict"})
+            set.insert(QByteArray(w));
+        return set;
+    }();
+    return words.contains(QByteArray::fromRawData(word.data(), word.size()));
+}
+
+bool isKnownStarDestination(QByteArrayView word)
+{
+    return isOneOf(word, {"pn", "shppict", "fldinst", "fldrslt", "listtext", "pntext", "nesttableprops",
+                          "annotation", "footnote", "upr"});
+}
+
+char16_t specialCharacter(QByteArrayView word)
+{
+    static const struct {
+        const char* word;
+        char16_t character;
+    } kCharacters[] = {
+        {"line", 0x2028},   {"tab", u'\t'},     {"emdash", 0x2014},   {"endash", 0x2013},    {"bullet", 0x2022},
+        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
+        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},     {"zwnj", 0x200C},      {"ltrmark", 0x200E},
+        {"rtlmark", 0x200F}, {"zwbo", 0x200B},   {"zwnbo", 0xFEFF},
+    };
+    for (const auto& c : kCharacters) {
+        if (word == QByteArrayView(c.word))
+            return c.character;
+    }
+    return 0;
+}
+
+enum class TDest : uint8_t { Text, Skip, FontTable };
+
+struct TGroup
+{
+    TDest dest = TDest::Text;
+    bool hidden = false;
+    int font = -1;
+    int unicodeSkip = 1;
+};
+
+constexpr int kMaxDepth = 200;
+constexpr char16_t kBreak = 0x2029;
+
+// One pass over the RTF; text is only collected, never formatted.
+class TTextPass
+{
+public:
+    TTextPass(QByteArrayView in, QString& out) : m_in(in), m_out(out) {}
+
+    bool run()
+    {
+        const qsizetype size = m_in.size();
+        const char* data = m_in.data();
+        m_groups.reserve(32);
+        m_groups.push_back(TGroup());
+        qsizetype i = 0;
+        while (i < size && !m_unsure) {
+            const char c = data[i];
+            if (c == '{') {
+                if (int(m_groups.size()) >= kMaxDepth)
+                    return false;
+                m_skipChars = 0;
+                TGroup next = m_groups.back();
+                m_groups.push_back(next);
+                ++i;
+            } else if (c == '}') {
+                m_skipChars = 0;
+                if (m_groups.size() > 1)
+                    m_groups.pop_back();
+                ++i;
+            } else if (c == '\\') {
+                if (i + 1 >= size)
+                    break;
+                const char next = data[i + 1];
+                if (isLetter(next)) {
+                    qsizetype j = i + 1;
+                    while (j < size && isLetter(data[j]) && j - i <= 32)
+                        ++j;
+                    const QByteArrayView word(data + i + 1, j - i - 1);
+                    bool hasParameter = false;
+                    bool negative = false;
+                    qint64 parameter = 0;
+                    if (j < size && data[j] == '-' && j + 1 < size && isDigit(data[j + 1])) {
+                        negative = true;
+                        ++j;
+                    }
+                    while (j < size && isDigit(data[j])) {
+                        hasParameter = true;
+                        if (parameter < qint64(std::numeric_limits<int>::max()))
+                            parameter = parameter * 10 + (data[j] - '0');
+                        ++j;
+                    }
+                    if (j < size && data[j] == ' ')
+                        ++j;
+                    parameter = qMin(parameter, qint64(std::numeric_limits<int>::max()));
+                    const int value = int(negative ? -parameter : parameter);
+                    i = j;
+                    if (word == "bin" && hasParameter && value > 0) {
+                        if (m_groups.back().dest == TDest::Text)
+                            return false;
+                        i += qMin<qsizetype>(value, size - i);
+                        continue;
+                    }
+                    if (word == "pict") {
+                        // Picture data: passed over without decoding; the loaded
+                        // field shows an object character there, which no search
+                        // text can hold, so dropping it can only add hits.
+                        i = skipGroup(i);
+                        if (m_groups.size() > 1)
+                            m_groups.pop_back();
+                        continue;
+                    }
+                    controlWord(word, hasParameter, value);
+                } else if (next == '\'') {
+                    const int high = i + 2 < size ? hexValue(data[i + 2]) : -1;
+                    const int low = i + 3 < size ? hexValue(data[i + 3]) : -1;
+                    if (high >= 0 && low >= 0) {
+                        textByte(char(high * 16 + low));
+                        i += 4;
+                    } else {
+                        i += high >= 0 ? 3 : 2;
+                    }
+                } else if (next == '*') {
+                    i += 2;
+                    qsizetype j = i;
+                    while (j < size && (data[j] == ' ' || data[j] == '\r' || data[j] == '\n'))
+                        ++j;
+                    if (j + 1 < size && data[j] == '\\' && isLetter(data[j + 1])) {
+                        qsizetype k = j + 1;
+                        while (k < size && isLetter(data[k]) && k - j <= 32)
+                            ++k;
+                        if (!isKnownStarDestination(QByteArrayView(data + j + 1, k - j - 1)))
+                            m_groups.back().dest = TDest::Skip;
+                    }
+                } else {
+                    controlSymbol(next);
+                    i += 2;
+                }
+            } else if (c == '\r' || c == '\n' || c == '\0') {
+                ++i;
+            } else {
+                textByte(c);
+                ++i;
+            }
+        }
+        return !m_unsure;
+    }
+
+private:
+    // From just after the \pict word to just after the brace that closes its group.
+    qsizetype skipGroup(qsizetype i) const
+    {
+        const qsizetype size = m_in.size();
+        const char* data = m_in.data();
+        int depth = 1;
+        for (qsizetype k = i; k < size; ++k) {
+            const char c = data[k];
+            if (c == '}') {
+                if (--depth == 0)
+                    return k + 1;
+            } else if (c == '{') {
+                ++depth;
+            } else if (c == '\\' && k + 1 < size) {
+                const char next = data[k + 1];
+                if (next == '{' || next == '}' || next == '\\') {
+                    ++k;
+                } else if (next == 'b' && k + 4 < size && std::memcmp(data + k, "\\bin", 4) == 0 &&
+                           isDigit(data[k + 4])) {
+                    qsizetype j = k + 4;
+                    qint64 count = 0;
+                    while (j < size && isDigit(data[j])) {
+                        if (count < (qint64(1) << 40))
+                            count = count * 10 + (data[j] - '0');
+                        ++j;
+                    }
+                    if (j < size && data[j] == ' ')
+                        ++j;
+                    k = qMin<qsizetype>(j + count, size) - 1;
+                }
+            }
+        }
+        return size;
+    }
+
+    bool nonStandardFont()
+    {
+        // Looked up once per font change or font table entry, not per byte.
+        if (m_fontCacheVersion == m_fontVersion && m_fontCacheFont == m_groups.back().font)
+            return m_fontCacheSpecial;
+        m_fontCacheVersion = m_fontVersion;
+        m_fontCacheFont = m_groups.back().font;
+        m_fontCacheSpecial = lookUpNonStandardFont();
+        return m_fontCacheSpecial;
+    }
+
+    bool lookUpNonStandardFont() const
+    {
+        const int font = m_groups.back().font;
+        const int number = m_fonts.contains(font) ? font : m_defaultFont;
+        const auto it = m_fonts.constFind(number);
+        return it == m_fonts.constEnd() ? false : it.value();
+    }
+
+    void append(char16_t c)
+    {
+        const TGroup& g = m_groups.back();
+        if (g.dest != TDest::Text || g.hidden)
+            return;
+        m_out += QChar(c);
+    }
+
+    void textByte(char byte)
+    {
+        if (m_skipChars > 0) {
+            --m_skipChars;
+            return;
+        }
+        TGroup& g = m_groups.back();
+        if (g.dest == TDest::FontTable) {
+            fontTableText(byte);
+            return;
+        }
+        if (g.dest != TDest::Text || g.hidden)
+            return;
+        if (m_codePageUnknown || nonStandardFont()) {
+            m_unsure = true;
+            return;
+        }
+        m_out += QChar(windows1252()[static_cast<unsigned char>(byte)]);
+    }
+
+    void fontTableText(char byte)
+    {
+        if (m_pendingFont < 0)
+            return;
+        if (byte == ';') {
+            QString name = CodePage1252::decode(m_pendingName);
+            name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+            if (name.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
+                m_pendingSpecial = true;
+            m_fonts.insert(m_pendingFont, m_pendingSpecial);
+            ++m_fontVersion;
+            m_pendingFont = -1;
+            m_pendingName.clear();
+            return;
+        }
+        if (m_pendingName.size() < 256)
+            m_pendingName += byte;
+    }
+
+    void controlSymbol(char symbol)
+    {
+        switch (symbol) {
+        case '\\':
+        case '{':
+        case '}':
+            textByte(symbol);
+            break;
+        case '~':
+            append(0x00A0);
+            break;
+        default:
+            break;  // optional hyphens and the like: left out, which can only add hits
+        }
+    }
+
+    void controlWord(QByteArrayView word, bool hasParameter, int value)
+    {
+        TGroup& g = m_groups.back();
+        if (g.dest == TDest::FontTable) {
+            if (word == "f" && hasParameter) {
+                m_pendingFont = value;
+                m_pendingSpecial = false;
+                m_pendingName.clear();
+            } else if (word == "fcharset") {
+                m_pendingSpecial = m_pendingSpecial || !(value == 0 || value == 1);
+            } else if (word == "cpg") {
+                m_pendingSpecial = m_pendingSpecial || !(value == 0 || value == 1252);
+            }
+            return;
+        }
+        if (word == "u" && hasParameter) {
+            if (m_skipChars > 0) {
+                --m_skipChars;
+                return;
+            }
+            int code = value < 0 ? value + 65536 : value;
+            if (code >= 0xD800 && code <= 0xDFFF) {
+                m_unsure = m_unsure || (g.dest == TDest::Text && !g.hidden);
+                return;
+            }
+            append(char16_t(code));
+            m_skipChars = g.unicodeSkip;
+            return;
+        }
+        if (word == "uc") {
+            g.unicodeSkip = qBound(0, value, 16);
+            return;
+        }
+        if (word == "fonttbl") {
+            g.dest = TDest::FontTable;
+            return;
+        }
+        if (word == "fldrslt") {
+            g.dest = TDest::Text;
+            return;
+        }
+        if (word == "object") {
+            if (g.dest == TDest::Text)
+                m_unsure = true;
+            g.dest = TDest::Skip;
+            return;
+        }
+        if (isSkippedDestination(word)) {
+            g.dest = TDest::Skip;
+            return;
+        }
+        if (word == "ansicpg") {
+            m_codePageUnknown = !(value == 1252);
+            return;
+        }
+        if (word == "mac" || word == "pc" || word == "pca") {
+            m_codePageUnknown = true;
+            return;
+        }
+        if (word == "deff") {
+            m_defaultFont = value;
+            ++m_fontVersion;
+            return;
+        }
+        if (word == "f") {
+            g.font = hasParameter ? value : -1;
+            return;
+        }
+        if (word == "plain") {
+            g.font = m_fonts.contains(m_defaultFont) ? m_defaultFont : -1;
+            g.hidden = false;
+            return;
+        }
+        if (word == "v") {
+            g.hidden = !hasParameter || value != 0;
+            return;
+        }
+        if (word == "par" || word == "sect" || word == "page" || word == "cell" || word == "row" ||
+            word == "nestcell" || word == "nestrow") {
+            if (g.dest == TDest::Text)
+                m_out += QChar(kBreak);
+            return;
+        }
+        if (const char16_t c = specialCharacter(word))
+            append(c);
+    }
+
+    QByteArrayView m_in;
+    QString& m_out;
+    std::vector<TGroup> m_groups;
+    QHash<int, bool> m_fonts;  // font number -> text in it is not plain code page 1252
+    int m_defaultFont = 0;
+    int m_fontVersion = 0;
+    int m_fontCacheVersion = -1;
+    int m_fontCacheFont = -2;
+    bool m_fontCacheSpecial = false;
+    int m_pendingFont = -1;
+    bool m_pendingSpecial = false;
+    QByteArray m_pendingName;
+    int m_skipChars = 0;
+    bool m_codePageUnknown = false;
+    bool m_unsure = false;
+};
+
+QByteArrayView trimmedStart(QByteArrayView line)
+{
+    qsizetype i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+        ++i;
+    return line.sliced(i);
+}
+
+bool startsWith(QByteArrayView line, const char* head)
+{
+    return line.startsWith(QByteArrayView(head));
+}
+
+}  // namespace
+
+QString rtfSearchText(QByteArrayView rtf, bool* unsure)
+{
+    QString out;
+    out.reserve(rtf.size() / 2);
+    TTextPass pass(rtf, out);
+    const bool sure = pass.run();
+    if (unsure)
+        *unsure = !sure;
+    return out;
+}
+
+bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matcher)
+{
+    if (matcher.isEmpty() || !matcher.scannable())
+        return true;
+    const CodePage1252::TByteLines lines(bytes);
+    // The empty form holds no text at all.
+    for (int l = 0; l < lines.count() && l < 8; ++l) {
+        if (trimmedStart(lines.view(l)).startsWith("<FolivoCategoryIsEmpty> = \"TRUE\""))
+            return false;
+    }
+    bool closed = false;
+    bool titleShown = true;
+    bool descriptionShown = true;
+    const auto valueMatches = [&](int l) {
+        return matcher.matches(getXmlValueAsString(lines.text(l), QString()));
+    };
+    for (int l = 0; l < lines.count(); ++l) {
+        const QByteArrayView line = trimmedStart(lines.view(l));
+        if (line.isEmpty() || line[0] != '<')
+            continue;
+        if (startsWith(line, "<FieldContent>")) {
+            int end = l + 1;
+            while (end < lines.count() && !trimmedStart(lines.view(end)).startsWith("</FieldContent>"))
+                ++end;
+            if (end >= lines.count())
+                return true;  // a field without its end: let the loader judge the file
+            if (end > l + 1) {
+                const qsizetype from = lines.start(l + 1);
+                const QByteArrayView rtf(bytes.constData() + from, lines.start(end) - from);
+                bool unsure = false;
+                const QString text = rtfSearchText(rtf, &unsure);
+                if (unsure || matcher.matches(text))
+                    return true;
+            }
+            l = end;
+        } else if (startsWith(line, "<Page id")) {
+            titleShown = true;
+        } else if (startsWith(line, "<Field id")) {
+            descriptionShown = true;
+        } else if (startsWith(line, "<categoryName>") || startsWith(line, "<PageName>")) {
+            if (valueMatches(l))
+                return true;
+        } else if (startsWith(line, "<PageDescriptionLineVisible>")) {
+            titleShown = getXmlValueAsBoolean(lines.text(l), true);
+        } else if (startsWith(line, "<PageDescriptionLineText>")) {
+            if (titleShown && valueMatches(l))
+                return true;
+        } else if (startsWith(line, "<FieldDecriptionLineVisible>")) {
+            descriptionShown = getXmlValueAsBoolean(lines.text(l), true);
+        } else if (startsWith(line, "<FieldDecriptionLine>")) {
+            if (descriptionShown && valueMatches(l))
+                return true;
+        } else if (startsWith(line, "</FolivoCategory>")) {
+            closed = true;
+        }
+    }
+    return !closed;
+}
+
+}  // namespace SearchScan
+
+TScanResult checkCategoryForSearchWord(const QString& fileName, const TSearchMatcher& matcher)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return TScanResult::PossibleHit;
+    if (!file.open(QIODevice::ReadOnly))
+        return TScanResult::Unreadable;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return TScanResult::Unreadable;
+    return SearchScan::categoryBytesMayContain(bytes, matcher) ? TScanResult::PossibleHit : TScanResult::NoHit;
+}

@@ -1,0 +1,294 @@
+#include "CategoryFile.h"
+#include "FormRun.h"
+#include "LoadSaveColumn.h"
+#include "pages/FreeformMode.h"
+#include "pages/PageElements.h"
+#include "pages/Search.h"
+#include "workspace/CategoryButtons.h"
+#include "workspace/Columns.h"
+#include "workspace/Navigation.h"
+#include "workspace/PageTabs.h"
+#include <QProgressBar>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray fieldRtf(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
+           "\\viewkind4\\uc1\\pard\\f0\\fs20 " +
+           body + "\\par\r\n}\r\n";
+}
+
+TCategoryPage page(const QString& name, const QByteArray& body, bool titleShown = true, const QString& title = {},
+                   bool descriptionShown = true, const QString& description = {})
+{
+    TCategoryPage p;
+    p.name = name;
+    p.titleShown = titleShown;
+    p.titleText = title;
+    p.design = 1;
+    TCategoryField field;
+    field.descriptionShown = descriptionShown;
+    field.descriptionText = description;
+    field.empty = body.isEmpty();
+    field.rtf = body.isEmpty() ? QByteArray() : fieldRtf(body);
+    p.fields = {field};
+    return p;
+}
+
+}  // namespace
+
+class SearchTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<TRun> m_run;
+
+    TForm1& form() { return *m_run->form; }
+    TSearch& search() { return form().search(); }
+    QTabBar* tabs() { return form().pageElements().tabs(); }
+    QString categoryFile(int column, int category) { return m_folder->filePath(categoryFileName(column, category)); }
+    QTextEdit* shownField(int field = 1)
+    {
+        return form().pageElements().textField(form().pageElements().pageOfTab(tabs()->currentIndex()) + 1, field);
+    }
+    int column() { return form().columns().selectedColumn(); }
+    int category() { return form().columns().selectedCategory(); }
+    void writeCategory(int column, int category, std::vector<TCategoryPage> pages)
+    {
+        TCategoryRecord record;
+        record.empty = false;
+        record.name = "Fixture";
+        record.pages = std::move(pages);
+        QFile file(categoryFile(column, category));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(writeCategoryFile(record));
+    }
+    void runSearch(const QString& text)
+    {
+        search().setSearchText(text);
+        search().StartSearchClick();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        putTutorial(m_folder->path());
+        startedFolder(*m_folder);
+        writeCategory(2, 5,
+                      {page("Alpha", "one quokka, two {\\b quo}kka"), page("Gammapage", "nothing"),
+                       page("Third", "plain", false, "hiddentitleword", false, "hiddendescword")});
+        m_run = std::make_unique<TRun>();
+        m_run->start(m_folder->path());
+        m_run->runStartUpStages();
+        QVERIFY(!form().runState().emergency);
+    }
+
+    void cleanup()
+    {
+        if (!form().hasEnded())
+            form().ExitFolivo(true);
+        m_run.reset();
+    }
+
+    void textFoundNowhereVisitsEveryCategoryOnceAndEndsAtTheStart()
+    {
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        form().pageTabs().showPage(1);
+        const int startColumn = column();
+        const int startCategory = category();
+        runSearch("qqzzxqq");
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        QCOMPARE(search().visitedCategories(), kCategoryCount - 1);
+        QCOMPARE(column(), startColumn);
+        QCOMPARE(category(), startCategory);
+        QCOMPARE(tabs()->currentIndex(), 1);
+        QCOMPARE(search().topBox()->palette().color(QPalette::Text), QColor(Qt::red));
+        QCOMPARE(search().toolbarBox()->palette().color(QPalette::Text), QColor(Qt::red));
+        QVERIFY(search().progressBar()->isHidden());
+        // The next start begins a new search, again a full round.
+        search().StartSearchClick();
+        QCOMPARE(search().visitedCategories(), kCategoryCount - 1);
+        QVERIFY(!form().runState().dirty.category);
+    }
+
+    void twoHitsInOneFieldAreShownOneAfterTheOther()
+    {
+        runSearch("QUOKKA");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(column(), 2);
+        QCOMPARE(category(), 5);
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QTextCursor cursor = shownField()->textCursor();
+        QCOMPARE(cursor.selectedText(), QStringLiteral("quokka"));
+        QCOMPARE(cursor.selectionStart(), 4);
+        QCOMPARE(search().topBox()->palette().color(QPalette::Text), QColor(Qt::darkGreen));
+        search().StartSearchClick();
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        cursor = shownField()->textCursor();
+        QCOMPARE(cursor.selectedText(), QStringLiteral("quokka"));
+        QCOMPARE(cursor.selectionStart(), 16);
+        QVERIFY(!form().runState().dirty.category);
+    }
+
+    void freeformModeEndsThePauseOnAHit()
+    {
+        runSearch("quokka");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        form().freeformMode().DisplayFreeformPanel();
+        QVERIFY(form().freeformMode().freeformModeOn());
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+    }
+
+    void pageNameHitStopsOnThePageWithNothingSelected()
+    {
+        runSearch("mmapag");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(category(), 5);
+        QCOMPARE(tabs()->tabText(tabs()->currentIndex()), QStringLiteral("Gammapage"));
+        QVERIFY(!shownField()->textCursor().hasSelection());
+    }
+
+    void hiddenTitleAndDescriptionLinesAreNotSearched_data()
+    {
+        QTest::addColumn<bool>("fromLoadedCategory");
+        QTest::newRow("file scan") << false;
+        QTest::newRow("loaded category") << true;
+    }
+    void hiddenTitleAndDescriptionLinesAreNotSearched()
+    {
+        QFETCH(bool, fromLoadedCategory);
+        if (fromLoadedCategory)
+            QVERIFY(form().navigation().goToCategory(2, 5, 0));
+        for (const QString word : {"hiddentitle", "hiddendesc"}) {
+            runSearch(word);
+            QCOMPARE(search().searchState(), int(kSearchIdle));
+            QCOMPARE(search().visitedCategories(), kCategoryCount - 1);
+        }
+    }
+
+    void escapeStopsAtOnce()
+    {
+        QTimer::singleShot(0, &form(), [this]() { QTest::keyClick(&form(), Qt::Key_Escape); });
+        runSearch("qqzzxqq");
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        QVERIFY(search().searchStopRequested());
+        QVERIFY(search().visitedCategories() < kCategoryCount - 1);
+        QVERIFY(search().progressBar()->isHidden());
+        QVERIFY(!form().hasEnded());
+    }
+
+    void otherInputWaitsWhileTheSearchRuns()
+    {
+        const int startCategory = category();
+        QTimer::singleShot(0, &form(), [this]() {
+            QTest::mouseClick(form().categoryButtons().button(7), Qt::LeftButton);
+            QTest::keyClick(&form(), Qt::Key_Right, Qt::AltModifier);
+        });
+        runSearch("qqzzxqq");
+        QCOMPARE(search().visitedCategories(), kCategoryCount - 1);
+        QCOMPARE(category(), startCategory);
+        QCOMPARE(tabs()->currentIndex(), 0);
+    }
+
+    void closingStopsTheSearchAndExitsNormally()
+    {
+        QTimer::singleShot(0, &form(), [this]() { form().close(); });
+        runSearch("qqzzxqq");
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        QVERIFY(form().hasEnded());
+        QCOMPARE(m_run->endings, QList<int>{0});
+    }
+
+    void contextMenuSearchShowsTheNextOccurrence()
+    {
+        QVERIFY(form().navigation().goToCategory(2, 5, 0));
+        QTextEdit* field = shownField();
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(4);
+        cursor.setPosition(10, QTextCursor::KeepAnchor);
+        field->setTextCursor(cursor);
+        search().mnuSearchShortClick(field);
+        QCOMPARE(search().topBox()->text(), QStringLiteral("quokka"));
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(field->textCursor().selectionStart(), 16);
+        // From the last one the search goes round and ends back at it.
+        search().mnuSearchShortClick(field);
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        QCOMPARE(category(), 5);
+        QCOMPARE(field->textCursor().selectionStart(), 16);
+        QCOMPARE(field->textCursor().selectedText(), QStringLiteral("quokka"));
+    }
+
+    void keysStartAndFocus()
+    {
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        const auto focused = [this]() -> QWidget* {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : &form();
+        };
+        QTest::keyClick(focused(), Qt::Key_F4);
+        QCOMPARE(QApplication::focusWidget(), search().topBox());
+        QCOMPARE(search().topBox()->palette().color(QPalette::Base), QColor(0xA6, 0xCA, 0xF0));
+        search().setSearchText("quokka");
+        QTest::keyClick(focused(), Qt::Key_F3);
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(category(), 5);
+        // Return in the element with the hit continues the search.
+        QTest::keyClick(shownField(), Qt::Key_Return);
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(shownField()->textCursor().selectionStart(), 16);
+        QVERIFY(!shownField()->toPlainText().contains(QChar(0x2029)));
+        // Any other key there makes the next start a new search.
+        QTest::keyClick(shownField(), Qt::Key_Right);
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+    }
+
+    // A category name that exists but cannot be read as a file (root would read
+    // any file regardless of its rights, so a folder stands in for it).
+    void unreadableCategoryIsNamedOnceAndSkipped()
+    {
+        QVERIFY(QFile::remove(categoryFile(2, 5)));
+        QVERIFY(QDir().mkdir(categoryFile(2, 5)));
+        writeCategory(2, 6, {page("Other", "a quokka here")});
+        runSearch("qqzzxqq");
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        QCOMPARE(search().visitedCategories(), kCategoryCount - 1);
+        const QStringList errors = m_run->context.scripted.texts(TScriptedTalk::TKind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains("02-05-Category.nbw"));
+        QVERIFY(!form().hasEnded());
+        QCOMPARE(category(), 1);
+        // Named once per search, and the search goes on past it.
+        m_run->context.scripted.clear();
+        runSearch("quokka");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(category(), 6);
+        QCOMPARE(m_run->context.scripted.texts(TScriptedTalk::TKind::Error).size(), 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    SearchTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SearchTest.moc"

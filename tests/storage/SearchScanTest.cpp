@@ -1,0 +1,258 @@
+#include "CategoryFile.h"
+#include "Rtf.h"
+#include "SearchScan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray rtfOf(const QByteArray& body)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+           "\\viewkind4\\uc1\\pard\\f0\\fs20 " +
+           body + "\\par\r\n}\r\n";
+}
+
+TCategoryRecord sampleCategory()
+{
+    TCategoryRecord record;
+    record.empty = false;
+    record.name = "Garden";
+    TCategoryPage page;
+    page.name = "Roses";
+    page.titleShown = false;
+    page.titleText = "Secret title";
+    page.design = 1;
+    TCategoryField shown;
+    shown.descriptionShown = true;
+    shown.descriptionText = "Watering plan";
+    shown.empty = false;
+    shown.rtf = rtfOf("Prune in M\\'e4rz, then {\\b fer}tilise\\par\r\nStra\\'dfe");
+    TCategoryField hidden;
+    hidden.descriptionShown = false;
+    hidden.descriptionText = "Hidden caption";
+    hidden.empty = true;
+    page.fields = {shown, hidden};
+    record.pages = {page};
+    return record;
+}
+
+// The text of a loaded field, as the search in the elements sees it.
+QString loadedText(const QByteArray& rtf)
+{
+    QTextDocument document;
+    Rtf::readRtf(rtf, document);
+    return document.toRawText();
+}
+
+}  // namespace
+
+class SearchScanTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fieldText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("plain, other case") << QByteArray("Hello World") << "hello w" << true;
+        QTest::newRow("escaped accent") << QByteArray("caf\\'e9 au lait") << QString::fromUtf8("CAFÉ AU") << true;
+        QTest::newRow("sharp s") << QByteArray("Stra\\'dfe") << QString::fromUtf8("straße") << true;
+        QTest::newRow("split by formatting") << QByteArray("Fo{\\b li}\\i vo\\i0 x") << "folivox" << true;
+        QTest::newRow("control word is no text") << QByteArray("\\b bold\\b0") << "b bold" << false;
+        QTest::newRow("font size word") << QByteArray("text") << "fs20" << false;
+        QTest::newRow("font table") << QByteArray("text") << "arial" << false;
+        QTest::newRow("unicode escape") << QByteArray("\\u8364?uro") << QString::fromUtf8("€uro") << true;
+        QTest::newRow("fallback of unicode skipped") << QByteArray("\\u8364?uro") << "?uro" << false;
+        QTest::newRow("paragraphs do not join") << QByteArray("end\\par start") << "end start" << false;
+        QTest::newRow("escaped brace") << QByteArray("a\\{b\\}") << "a{b}" << true;
+        QTest::newRow("picture data skipped")
+            << QByteArray("x{\\pict\\pngblip\\picw1\\pich1 89504e47deadbeef{\\*\\blipuid 00}}y") << "deadbeef" << false;
+        QTest::newRow("text around a picture") << QByteArray("ab{\\pict\\pngblip 00ff}cd") << "cd" << true;
+        QTest::newRow("hyperlink instruction") << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt Site}}")
+                                               << "hyperlink" << false;
+        QTest::newRow("hyperlink result") << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt Site}}")
+                                          << "site" << true;
+        QTest::newRow("unknown destination") << QByteArray("a{\\*\\unknownthing zzz}b") << "zzz" << false;
+    }
+    void fieldText()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, needle);
+        QFETCH(bool, found);
+        bool unsure = true;
+        const QByteArray rtf = rtfOf(body);
+        const QString text = SearchScan::rtfSearchText(rtf, &unsure);
+        QVERIFY(!unsure);
+        const TSearchMatcher matcher(needle);
+        QCOMPARE(matcher.matches(text), found);
+        // The loaded field agrees.
+        QCOMPARE(matcher.matches(loadedText(rtf)), found);
+    }
+
+    // What the pass does not reproduce exactly makes the field a possible hit.
+    void unsureContent_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("symbol font text") << rtfOf("{\\f1 abc}");
+        QTest::newRow("other code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1}");
+        QTest::newRow("binary in text") << rtfOf("\\bin3 abc");
+        QTest::newRow("embedded object") << rtfOf("{\\object\\objemb{\\*\\objdata 00}{\\result shown}}");
+    }
+    void unsureContent()
+    {
+        QFETCH(QByteArray, rtf);
+        bool unsure = false;
+        SearchScan::rtfSearchText(rtf, &unsure);
+        QVERIFY(unsure);
+    }
+
+    void categoryFile_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("possible");
+        QTest::newRow("category name") << "gard" << true;
+        QTest::newRow("page name") << "ROSE" << true;
+        QTest::newRow("hidden title line") << "secret" << false;
+        QTest::newRow("shown description") << "watering" << true;
+        QTest::newRow("hidden description") << "hidden cap" << false;
+        QTest::newRow("field across formatting") << "fertilise" << true;
+        QTest::newRow("field accent") << QString::fromUtf8("MÄRZ") << true;
+        QTest::newRow("field sharp s") << QString::fromUtf8("STRAßE") << true;
+        QTest::newRow("nowhere") << "xylophone" << false;
+        QTest::newRow("tag text") << "PageName" << false;
+        QTest::newRow("rtf word") << "viewkind" << false;
+        QTest::newRow("with line break: never ruled out") << "a\nb" << true;
+    }
+    void categoryFile()
+    {
+        QFETCH(QString, needle);
+        QFETCH(bool, possible);
+        const QByteArray bytes = writeCategoryFile(sampleCategory());
+        QCOMPARE(SearchScan::categoryBytesMayContain(bytes, TSearchMatcher(needle)), possible);
+    }
+
+    void damagedAndEmptyFiles()
+    {
+        const TSearchMatcher matcher("anything");
+        QByteArray bytes = writeCategoryFile(sampleCategory());
+        // Without its closing tag the file is left to the loader and its repair path.
+        bytes.replace("</FolivoCategory>", "");
+        QVERIFY(SearchScan::categoryBytesMayContain(bytes, matcher));
+        QByteArray cut = writeCategoryFile(sampleCategory());
+        cut.truncate(cut.indexOf("</FieldContent>"));
+        QVERIFY(SearchScan::categoryBytesMayContain(cut, matcher));
+        TCategoryRecord empty;
+        QVERIFY(!SearchScan::categoryBytesMayContain(writeCategoryFile(empty), matcher));
+        // A category of fewer than fifty pages is not a possible hit for that alone.
+        QVERIFY(!SearchScan::categoryBytesMayContain(writeCategoryFile(sampleCategory()), matcher));
+    }
+
+    void missingAndUnreadableFiles()
+    {
+        QTemporaryDir dir;
+        const TSearchMatcher matcher("roses");
+        QCOMPARE(checkCategoryForSearchWord(dir.filePath("01-01-Category.nbw"), matcher), TScanResult::PossibleHit);
+        const QString file = dir.filePath("01-02-Category.nbw");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(writeCategoryFile(sampleCategory()));
+        out.close();
+        QCOMPARE(checkCategoryForSearchWord(file, matcher), TScanResult::PossibleHit);
+        QCOMPARE(checkCategoryForSearchWord(file, TSearchMatcher("tulips")), TScanResult::NoHit);
+        // A name that exists but cannot be read as a file (root would read any
+        // file regardless of its rights, so a folder stands in for it).
+        const QString blocked = dir.filePath("01-03-Category.nbw");
+        QVERIFY(QDir().mkdir(blocked));
+        QCOMPARE(checkCategoryForSearchWord(blocked, matcher), TScanResult::Unreadable);
+    }
+
+    // Whenever the loaded field holds the text, the scan says it may.
+    void scanNeverMissesWhatLoadingFinds()
+    {
+        const QStringList words = {QString::fromUtf8("Straße"), QString::fromUtf8("café"), "MiXeD", "plain",
+                                   QString::fromUtf8("Ärger"), QString::fromUtf8("naïve"), "long", "€uro",
+                                   QString::fromUtf8("ÉCOLE"), "x"};
+        QRandomGenerator random(4711);
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        int checked = 0;
+        for (int round = 0; round < 150; ++round) {
+            QTextDocument document;
+            document.addResource(QTextDocument::ImageResource, QUrl("img"), picture);
+            QTextCursor cursor(&document);
+            const int count = 5 + int(random.bounded(round % 10 == 0 ? 400 : 40));
+            for (int w = 0; w < count; ++w) {
+                const QString word = words[random.bounded(words.size())];
+                // Formatting changes inside words as well as between them.
+                const int split = int(random.bounded(word.size() + 1));
+                QTextCharFormat first;
+                first.setFontWeight(random.bounded(2) ? QFont::Bold : QFont::Normal);
+                QTextCharFormat second;
+                second.setFontItalic(random.bounded(2));
+                cursor.insertText(word.left(split), first);
+                cursor.insertText(word.mid(split), second);
+                switch (random.bounded(8)) {
+                case 0:
+                    cursor.insertBlock();
+                    break;
+                case 1:
+                    cursor.insertText("\t");
+                    break;
+                case 2: {
+                    QTextImageFormat image;
+                    image.setName("img");
+                    cursor.insertImage(image);
+                    break;
+                }
+                default:
+                    cursor.insertText(" ");
+                }
+            }
+            const QByteArray rtf = Rtf::writeRtf(document);
+            const QString loaded = loadedText(rtf);
+            TCategoryRecord record = sampleCategory();
+            record.pages[0].fields[0].rtf = rtf;
+            const QByteArray bytes = writeCategoryFile(record);
+            bool unsure = false;
+            const QString scanned = SearchScan::rtfSearchText(rtf, &unsure);
+            QVERIFY(!unsure);
+            for (int n = 0; n < 6; ++n) {
+                const int from = int(random.bounded(qMax(1, int(loaded.size()))));
+                QString needle = loaded.mid(from, 1 + random.bounded(12));
+                if (n == 0)
+                    needle = words[random.bounded(words.size())].toUpper();
+                const TSearchMatcher matcher(needle);
+                if (needle.isEmpty() || !matcher.scannable() || !matcher.matches(loaded))
+                    continue;
+                ++checked;
+                if (!matcher.matches(scanned))
+                    QFAIL(qPrintable(QStringLiteral("missed \"%1\" in round %2").arg(needle).arg(round)));
+                QVERIFY(SearchScan::categoryBytesMayContain(bytes, matcher));
+            }
+        }
+        QVERIFY(checked > 300);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    SearchScanTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "SearchScanTest.moc"
