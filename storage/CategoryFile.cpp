@@ -35,10 +35,12 @@ namespace {
 const QByteArray kPositionLine = "                <FieldPositon>";
 const QByteArray kContentEndLine = "                </FieldContent>";
 
+// Only white space is blank: a control byte is something the file holds, and a
+// line that has one is not taken for a tag or for nothing.
 bool isBlankLine(QByteArrayView line)
 {
     for (const char c : line) {
-        if (uchar(c) > ' ')
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\v' && c != '\f')
             return false;
     }
     return true;

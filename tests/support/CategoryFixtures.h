@@ -146,6 +146,10 @@ inline QList<TCategoryFixture> fixtures()
                              replacedOnce(base, "            </Field>\r\n",
                                           "            </Field>\r\nremember the milk\r\n"),
                              RESULT_ERRORPARSE, 3, all, {}};
+    // Found by the fuzzer: a control byte after an end tag is not white space.
+    list << TCategoryFixture{"a control byte after an end tag",
+                             replacedOnce(base, "            </Field>\r\n", "            </Field>\x0f\r\n"),
+                             RESULT_ERRORPARSE, 3, all, {}};
     list << TCategoryFixture{"a title longer than a line can hold",
                              replacedOnce(base, "= \"alpha title\"", "= \"" + QByteArray(300, 'x') + "\""),
                              RESULT_ERRORPARSE, 3, {"alpha one", "beta text"}, {}};
