@@ -346,3 +346,28 @@ void reportExportFailure(const QString& exportName) noexcept
         // The box itself failed; the export still has to return to the program.
     }
 }
+
+bool TWindowDrag::press(QWidget& window, QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    if (window.windowHandle() && window.windowHandle()->startSystemMove())
+        return true;
+    m_dragging = true;
+    m_offset = event->globalPosition().toPoint() - window.pos();
+    return true;
+}
+
+bool TWindowDrag::move(QWidget& window, QMouseEvent* event)
+{
+    if (!m_dragging)
+        return false;
+    window.move(event->globalPosition().toPoint() - m_offset);
+    return true;
+}
+
+void TWindowDrag::release(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragging = false;
+}

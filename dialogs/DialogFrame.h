@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QMouseEvent>
+#include <QWidget>
 #include <QList>
 #include <QObject>
 #include <QPalette>
@@ -156,3 +158,18 @@ bool runDialogExport(const QString& exportName, Body&& body) noexcept
     }
     return false;
 }
+
+// Moves a frameless window with the left mouse button: through the window
+// manager where it can, else by following the mouse. Each handler answers
+// whether it took the event.
+class TWindowDrag
+{
+public:
+    bool press(QWidget& window, QMouseEvent* event);
+    bool move(QWidget& window, QMouseEvent* event);
+    void release(QMouseEvent* event);
+
+private:
+    bool m_dragging = false;
+    QPoint m_offset;
+};

@@ -247,25 +247,18 @@ void TGetDesignPageForm::keyPressEvent(QKeyEvent* event)
 
 void TGetDesignPageForm::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QDialog::mousePressEvent(event);
-    // The window manager moves the window where it can; elsewhere we follow the mouse ourselves.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    if (!m_drag.press(*this, event))
+        QDialog::mousePressEvent(event);
 }
 
 void TGetDesignPageForm::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging)
-        return QDialog::mouseMoveEvent(event);
-    move(event->globalPosition().toPoint() - m_dragOffset);
+    if (!m_drag.move(*this, event))
+        QDialog::mouseMoveEvent(event);
 }
 
 void TGetDesignPageForm::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    m_drag.release(event);
     QDialog::mouseReleaseEvent(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogFrame.h"
 #include <QColor>
 #include <QDialog>
 #include <QPoint>
@@ -96,6 +97,5 @@ private:
     TPageDesignCell* m_selected = nullptr;
     QWidget* m_highlight = nullptr;
     QPushButton* m_ok = nullptr;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    TWindowDrag m_drag;
 };

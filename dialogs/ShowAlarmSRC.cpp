@@ -326,26 +326,19 @@ void TShowAlarmDialog::keyPressEvent(QKeyEvent* event)
 
 void TShowAlarmDialog::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QWidget::mousePressEvent(event);
-    // The window manager moves the window where it can; elsewhere we follow the mouse ourselves.
-    if (windowHandle() && windowHandle()->startSystemMove())
-        return;
-    m_dragging = true;
-    m_dragOffset = event->globalPosition().toPoint() - pos();
+    if (!m_drag.press(*this, event))
+        QWidget::mousePressEvent(event);
 }
 
 void TShowAlarmDialog::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging)
-        return QWidget::mouseMoveEvent(event);
-    move(event->globalPosition().toPoint() - m_dragOffset);
+    if (!m_drag.move(*this, event))
+        QWidget::mouseMoveEvent(event);
 }
 
 void TShowAlarmDialog::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_dragging = false;
+    m_drag.release(event);
     QWidget::mouseReleaseEvent(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogFrame.h"
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -117,8 +118,7 @@ private:
     TAlarmOkButton* m_imgOKButton = nullptr;
     QTimer* m_tmrAlarmTimer = nullptr;
     bool m_flashOn = false;
-    bool m_dragging = false;
-    QPoint m_dragOffset;
+    TWindowDrag m_drag;
 };
 
 // Creates, places and shows one alarm window; it lives until the user closes it.
