@@ -1,13 +1,18 @@
 #include "LargeCategory.h"
 
+#include "FileOperations.h"
+#include "LoadSaveColumn.h"
 #include "PageDesignNames.h"
 #include "Rtf.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <cstdio>
 
 QByteArray noteFieldRtf(int seed, int bytes, bool picture)
 {
@@ -79,4 +84,53 @@ TCategoryRecord largeCategory(int pages, int fields, int fieldBytes, bool freefo
         record.pages.push_back(page);
     }
     return record;
+}
+
+QByteArray withPlantedWord(const QByteArray& rtf, const QString& word)
+{
+    QTextDocument doc;
+    Rtf::readRtf(rtf, doc);
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("The word to look for is ") + word + QStringLiteral(", near the end."));
+    return Rtf::writeRtf(doc);
+}
+
+qint64 generateDatabase(const QString& folder, int sizeMb, const QString& plantWord, bool progress)
+{
+    QDir().mkpath(folder);
+    // Spread the size over 60 categories of 10 to 50 pages.
+    const qint64 perCategory = qint64(qMax(1, sizeMb)) * 1024 * 1024 / 60;
+    qint64 total = 0;
+    for (int index = 1; index <= kCategoryCount; ++index) {
+        const int pages = 10 + (index * 7) % 41;
+        const int fields = 4 + index % 9;
+        const bool freeform = index % 3 == 0;
+        const int fieldBytes = int(qBound(qint64(300), perCategory / (pages * fields), qint64(60000)));
+        TCategoryRecord record = largeCategory(pages, fields, fieldBytes, freeform, 7);
+        QByteArray bytes = writeCategoryFile(record);
+        if (bytes.size() > perCategory * 5 / 4) {
+            // Small sizes: fewer pages rather than fields below a note's natural size.
+            const int fewer = int(qMax<qint64>(1, qint64(pages) * perCategory / bytes.size()));
+            record = largeCategory(fewer, fields, fieldBytes, freeform, 7);
+            bytes = writeCategoryFile(record);
+        }
+        if (index == kCategoryCount && !plantWord.isEmpty()) {
+            TCategoryField& last = record.pages.back().fields.back();
+            last.rtf = withPlantedWord(last.rtf, plantWord);
+            bytes = writeCategoryFile(record);
+        }
+        writeFileDurably(folder + '/' + getCategoryFilenameFromIndex1to60(index), bytes);
+        total += bytes.size();
+        if (progress)
+            std::fprintf(stderr, "\r%d/60 categories, %lld MB", index, (long long)(total >> 20));
+    }
+    for (int column = 1; column <= kColumnCount; ++column) {
+        TColumn record;
+        for (int n = 1; n <= kCategoriesPerColumn; ++n)
+            record.category(n).categoryName = QStringLiteral("Category %1-%2").arg(column).arg(n);
+        writeColumnFile(record, folder + QStringLiteral("/Column%1.xml").arg(column), true);
+    }
+    return total;
 }

@@ -11,10 +11,19 @@
 #include <array>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 TSearchMatcher::TSearchMatcher(const QString& text) : m_text(text)
 {
+    // Case folding one code unit at a time is what the case-insensitive
+    // comparison does too, so a folded text holds the folded search text
+    // exactly where the comparison finds a hit.
+    m_folded.resize(m_text.size());
+    for (qsizetype i = 0; i < m_text.size(); ++i)
+        m_folded[i] = m_text[i].toCaseFolded();
     for (const QChar c : m_text) {
         const char16_t u = c.unicode();
         // Characters that stand for structure in the loaded text, or that the
@@ -25,6 +34,13 @@ TSearchMatcher::TSearchMatcher(const QString& text) : m_text(text)
             break;
         }
     }
+}
+
+qsizetype TSearchMatcher::indexInFolded(std::u16string_view folded) const
+{
+    if (m_text.isEmpty())
+        return -1;
+    return QStringView(folded.data(), qsizetype(folded.size())).indexOf(m_folded, 0, Qt::CaseSensitive);
 }
 
 qsizetype TSearchMatcher::indexIn(QStringView text, qsizetype from) const
@@ -73,20 +89,23 @@ int hexValue(char c)
     return -1;
 }
 
-bool isOneOf(QByteArrayView word, std::initializer_list<const char*> words)
-{
-    for (const char* w : words) {
-        if (word == QByteArrayView(w))
-            return true;
-    }
-    return false;
-}
+// What a control word means to the text pass; looked up once per word.
+enum class TWord : uint8_t {
+    Other, Unicode, UnicodeSkip, FontTable, FieldResult, Object, SkippedDestination, AnsiCodePage, OtherCodePage,
+    DefaultFont, Font, Plain, Hidden, Break, Special, Bin, Picture, FontCharset, FontCodePage,
+};
 
-// Groups whose content is never shown, even without the \* mark.
-bool isSkippedDestination(QByteArrayView word)
+struct TWordInfo
 {
-    static const QSet<QByteArray> words = []() {
-        QSet<QByteArray> set;
+    TWord kind = TWord::Other;
+    char16_t character = 0;
+};
+
+const std::unordered_map<std::string_view, TWordInfo>& wordTable()
+{
+    static const std::unordered_map<std::string_view, TWordInfo> table = []() {
+        std::unordered_map<std::string_view, TWordInfo> t;
+        // Groups whose content is never shown, even without the \* mark.
         for (const char* w : {
         "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
         "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
@@ -98,35 +117,131 @@ bool isSkippedDestination(QByteArrayView word)
         "fontemb", "fontfile", "pgptbl", "comment", "company", "operator", "author", "title", "subject", "keywords",
         "doccomm", "nonesttables", "htmltag", "mhtmltag", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
         "aftncn", "listpicture", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue", "ud",
-        "colortbl", "fldinst", "pntext", "listtext", "pn", "footnote", "annotation", "pict"})
-            set.insert(QByteArray(w));
-        return set;
+        "colortbl", "fldinst", "pntext", "listtext", "pn", "footnote", "annotation"})
+            t[w] = {TWord::SkippedDestination, 0};
+        for (const char* w : {"par", "sect", "page", "cell", "row", "nestcell", "nestrow"})
+            t[w] = {TWord::Break, 0};
+        for (const char* w : {"mac", "pc", "pca"})
+            t[w] = {TWord::OtherCodePage, 0};
+        const std::pair<const char*, char16_t> characters[] = {
+            {"line", 0x2028},   {"tab", u'\t'},     {"emdash", 0x2014},   {"endash", 0x2013},    {"bullet", 0x2022},
+            {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
+            {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},     {"zwnj", 0x200C},      {"ltrmark", 0x200E},
+            {"rtlmark", 0x200F}, {"zwbo", 0x200B},   {"zwnbo", 0xFEFF},
+        };
+        for (const auto& [w, c] : characters)
+            t[w] = {TWord::Special, c};
+        t["u"] = {TWord::Unicode, 0};
+        t["uc"] = {TWord::UnicodeSkip, 0};
+        t["fonttbl"] = {TWord::FontTable, 0};
+        t["fldrslt"] = {TWord::FieldResult, 0};
+        t["object"] = {TWord::Object, 0};
+        t["ansicpg"] = {TWord::AnsiCodePage, 0};
+        t["deff"] = {TWord::DefaultFont, 0};
+        t["f"] = {TWord::Font, 0};
+        t["plain"] = {TWord::Plain, 0};
+        t["v"] = {TWord::Hidden, 0};
+        t["bin"] = {TWord::Bin, 0};
+        t["pict"] = {TWord::Picture, 0};
+        t["fcharset"] = {TWord::FontCharset, 0};
+        t["cpg"] = {TWord::FontCodePage, 0};
+        return t;
     }();
-    return words.contains(QByteArray::fromRawData(word.data(), word.size()));
+    return table;
+}
+
+// The words above in an open-addressed table with a cheap hash: the pass
+// looks up every control word, so this lookup is on the hot path.
+class TWordIndex
+{
+public:
+    TWordIndex()
+    {
+        for (const auto& [word, info] : wordTable()) {
+            size_t slot = hash(word.data(), word.size());
+            while (m_slots[slot].info.kind != TWord::Other || !m_slots[slot].word.empty())
+                slot = (slot + 1) & kMask;
+            m_slots[slot] = {word, info};
+        }
+    }
+
+    TWordInfo find(const char* word, size_t size) const
+    {
+        for (size_t slot = hash(word, size);; slot = (slot + 1) & kMask) {
+            const TSlot& s = m_slots[slot];
+            if (s.word.empty())
+                return TWordInfo();
+            if (s.word.size() == size && std::memcmp(s.word.data(), word, size) == 0)
+                return s.info;
+        }
+    }
+
+private:
+    static constexpr size_t kMask = 1023;  // a quarter full at most: probes stay short
+
+    static size_t hash(const char* word, size_t size)
+    {
+        size_t h = size * 0x9E3779B1u;
+        for (size_t i = 0; i < size; ++i)
+            h = (h ^ static_cast<unsigned char>(word[i])) * 0x01000193u;
+        return (h ^ (h >> 15)) & kMask;
+    }
+
+    struct TSlot
+    {
+        std::string_view word;
+        TWordInfo info;
+    };
+    std::array<TSlot, kMask + 1> m_slots{};
+};
+
+TWordInfo wordInfo(QByteArrayView word)
+{
+    static const TWordIndex index;
+    return index.find(word.data(), size_t(word.size()));
 }
 
 bool isKnownStarDestination(QByteArrayView word)
 {
-    return isOneOf(word, {"pn", "shppict", "fldinst", "fldrslt", "listtext", "pntext", "nesttableprops",
-                          "annotation", "footnote", "upr"});
+    static const std::unordered_set<std::string_view> words = {
+        "pn", "shppict", "fldinst", "fldrslt", "listtext", "pntext", "nesttableprops", "annotation", "footnote", "upr"};
+    return words.count(std::string_view(word.data(), size_t(word.size()))) > 0;
 }
 
-char16_t specialCharacter(QByteArrayView word)
+// Bytes that end a run of plain text.
+const std::array<bool, 256>& runEnds()
 {
-    static const struct {
-        const char* word;
-        char16_t character;
-    } kCharacters[] = {
-        {"line", 0x2028},   {"tab", u'\t'},     {"emdash", 0x2014},   {"endash", 0x2013},    {"bullet", 0x2022},
-        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
-        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},     {"zwnj", 0x200C},      {"ltrmark", 0x200E},
-        {"rtlmark", 0x200F}, {"zwbo", 0x200B},   {"zwnbo", 0xFEFF},
-    };
-    for (const auto& c : kCharacters) {
-        if (word == QByteArrayView(c.word))
-            return c.character;
-    }
-    return 0;
+    static const std::array<bool, 256> table = []() {
+        std::array<bool, 256> t{};
+        for (const unsigned char c : {'{', '}', '\\', '\r', '\n', '\0'})
+            t[c] = true;
+        return t;
+    }();
+    return table;
+}
+
+// Bytes that matter inside picture data.
+const std::array<bool, 256>& pictureBytes()
+{
+    static const std::array<bool, 256> table = []() {
+        std::array<bool, 256> t{};
+        for (const unsigned char c : {'{', '}', '\\'})
+            t[c] = true;
+        return t;
+    }();
+    return table;
+}
+
+// Code page 1252, either as it stands or case folded the way the matcher folds.
+const std::array<char16_t, 256>& byteTable(bool folded)
+{
+    static const std::array<char16_t, 256> folding = []() {
+        std::array<char16_t, 256> t = windows1252();
+        for (char16_t& c : t)
+            c = QChar(c).toCaseFolded().unicode();
+        return t;
+    }();
+    return folded ? folding : windows1252();
 }
 
 enum class TDest : uint8_t { Text, Skip, FontTable };
@@ -142,20 +257,33 @@ struct TGroup
 constexpr int kMaxDepth = 200;
 constexpr char16_t kBreak = 0x2029;
 
-// One pass over the RTF; text is only collected, never formatted.
+// One pass over the RTF; text is only collected, never formatted. With
+// `folded`, the text comes out case folded, ready for TSearchMatcher::indexInFolded.
 class TTextPass
 {
 public:
-    TTextPass(QByteArrayView in, QString& out) : m_in(in), m_out(out) {}
+    TTextPass(QByteArrayView in, std::u16string& out, bool folded)
+        : m_in(in), m_out(out), m_folded(folded), m_bytes(byteTable(folded))
+    {
+    }
 
     bool run()
     {
         const qsizetype size = m_in.size();
         const char* data = m_in.data();
+        const std::array<bool, 256>& ends = runEnds();
         m_groups.reserve(32);
         m_groups.push_back(TGroup());
         qsizetype i = 0;
         while (i < size && !m_unsure) {
+            qsizetype run = i;
+            while (run < size && !ends[static_cast<unsigned char>(data[run])])
+                ++run;
+            if (run > i) {
+                textRun(data + i, run - i);
+                i = run;
+                continue;
+            }
             const char c = data[i];
             if (c == '{') {
                 if (int(m_groups.size()) >= kMaxDepth)
@@ -196,13 +324,14 @@ public:
                     parameter = qMin(parameter, qint64(std::numeric_limits<int>::max()));
                     const int value = int(negative ? -parameter : parameter);
                     i = j;
-                    if (word == "bin" && hasParameter && value > 0) {
+                    const TWordInfo info = wordInfo(word);
+                    if (info.kind == TWord::Bin && hasParameter && value > 0) {
                         if (m_groups.back().dest == TDest::Text)
                             return false;
                         i += qMin<qsizetype>(value, size - i);
                         continue;
                     }
-                    if (word == "pict") {
+                    if (info.kind == TWord::Picture) {
                         // Picture data: passed over without decoding; the loaded
                         // field shows an object character there, which no search
                         // text can hold, so dropping it can only add hits.
@@ -211,12 +340,13 @@ public:
                             m_groups.pop_back();
                         continue;
                     }
-                    controlWord(word, hasParameter, value);
+                    controlWord(info, hasParameter, value);
                 } else if (next == '\'') {
                     const int high = i + 2 < size ? hexValue(data[i + 2]) : -1;
                     const int low = i + 3 < size ? hexValue(data[i + 3]) : -1;
                     if (high >= 0 && low >= 0) {
-                        textByte(char(high * 16 + low));
+                        const char byte = char(high * 16 + low);
+                        textRun(&byte, 1);
                         i += 4;
                     } else {
                         i += high >= 0 ? 3 : 2;
@@ -237,11 +367,8 @@ public:
                     controlSymbol(next);
                     i += 2;
                 }
-            } else if (c == '\r' || c == '\n' || c == '\0') {
-                ++i;
             } else {
-                textByte(c);
-                ++i;
+                ++i;  // line ends and NUL bytes are no text
             }
         }
         return !m_unsure;
@@ -253,15 +380,20 @@ private:
     {
         const qsizetype size = m_in.size();
         const char* data = m_in.data();
+        const std::array<bool, 256>& marks = pictureBytes();
         int depth = 1;
         for (qsizetype k = i; k < size; ++k) {
+            while (k < size && !marks[static_cast<unsigned char>(data[k])])
+                ++k;
+            if (k >= size)
+                break;
             const char c = data[k];
             if (c == '}') {
                 if (--depth == 0)
                     return k + 1;
             } else if (c == '{') {
                 ++depth;
-            } else if (c == '\\' && k + 1 < size) {
+            } else if (k + 1 < size) {
                 const char next = data[k + 1];
                 if (next == '{' || next == '}' || next == '\\') {
                     ++k;
@@ -307,18 +439,23 @@ private:
         const TGroup& g = m_groups.back();
         if (g.dest != TDest::Text || g.hidden)
             return;
-        m_out += QChar(c);
+        m_out.push_back(m_folded ? QChar(c).toCaseFolded().unicode() : c);
     }
 
-    void textByte(char byte)
+    // Bytes of text as they stand in the file (or one byte of a \'hh escape).
+    void textRun(const char* bytes, qsizetype count)
     {
-        if (m_skipChars > 0) {
+        while (m_skipChars > 0 && count > 0) {
             --m_skipChars;
-            return;
+            ++bytes;
+            --count;
         }
+        if (count == 0)
+            return;
         TGroup& g = m_groups.back();
         if (g.dest == TDest::FontTable) {
-            fontTableText(byte);
+            for (qsizetype k = 0; k < count; ++k)
+                fontTableText(bytes[k]);
             return;
         }
         if (g.dest != TDest::Text || g.hidden)
@@ -327,7 +464,11 @@ private:
             m_unsure = true;
             return;
         }
-        m_out += QChar(windows1252()[static_cast<unsigned char>(byte)]);
+        const size_t at = m_out.size();
+        m_out.resize(at + size_t(count));
+        char16_t* out = m_out.data() + at;
+        for (qsizetype k = 0; k < count; ++k)
+            out[k] = m_bytes[static_cast<unsigned char>(bytes[k])];
     }
 
     void fontTableText(char byte)
@@ -355,7 +496,7 @@ private:
         case '\\':
         case '{':
         case '}':
-            textByte(symbol);
+            textRun(&symbol, 1);
             break;
         case '~':
             append(0x00A0);
@@ -365,22 +506,25 @@ private:
         }
     }
 
-    void controlWord(QByteArrayView word, bool hasParameter, int value)
+    void controlWord(TWordInfo info, bool hasParameter, int value)
     {
         TGroup& g = m_groups.back();
         if (g.dest == TDest::FontTable) {
-            if (word == "f" && hasParameter) {
+            if (info.kind == TWord::Font && hasParameter) {
                 m_pendingFont = value;
                 m_pendingSpecial = false;
                 m_pendingName.clear();
-            } else if (word == "fcharset") {
+            } else if (info.kind == TWord::FontCharset) {
                 m_pendingSpecial = m_pendingSpecial || !(value == 0 || value == 1);
-            } else if (word == "cpg") {
+            } else if (info.kind == TWord::FontCodePage) {
                 m_pendingSpecial = m_pendingSpecial || !(value == 0 || value == 1252);
             }
             return;
         }
-        if (word == "u" && hasParameter) {
+        switch (info.kind) {
+        case TWord::Unicode: {
+            if (!hasParameter)
+                return;
             if (m_skipChars > 0) {
                 --m_skipChars;
                 return;
@@ -394,66 +538,59 @@ private:
             m_skipChars = g.unicodeSkip;
             return;
         }
-        if (word == "uc") {
+        case TWord::UnicodeSkip:
             g.unicodeSkip = qBound(0, value, 16);
             return;
-        }
-        if (word == "fonttbl") {
+        case TWord::FontTable:
             g.dest = TDest::FontTable;
             return;
-        }
-        if (word == "fldrslt") {
+        case TWord::FieldResult:
             g.dest = TDest::Text;
             return;
-        }
-        if (word == "object") {
+        case TWord::Object:
             if (g.dest == TDest::Text)
                 m_unsure = true;
             g.dest = TDest::Skip;
             return;
-        }
-        if (isSkippedDestination(word)) {
+        case TWord::SkippedDestination:
             g.dest = TDest::Skip;
             return;
-        }
-        if (word == "ansicpg") {
+        case TWord::AnsiCodePage:
             m_codePageUnknown = !(value == 1252);
             return;
-        }
-        if (word == "mac" || word == "pc" || word == "pca") {
+        case TWord::OtherCodePage:
             m_codePageUnknown = true;
             return;
-        }
-        if (word == "deff") {
+        case TWord::DefaultFont:
             m_defaultFont = value;
             ++m_fontVersion;
             return;
-        }
-        if (word == "f") {
+        case TWord::Font:
             g.font = hasParameter ? value : -1;
             return;
-        }
-        if (word == "plain") {
+        case TWord::Plain:
             g.font = m_fonts.contains(m_defaultFont) ? m_defaultFont : -1;
             g.hidden = false;
             return;
-        }
-        if (word == "v") {
+        case TWord::Hidden:
             g.hidden = !hasParameter || value != 0;
             return;
-        }
-        if (word == "par" || word == "sect" || word == "page" || word == "cell" || word == "row" ||
-            word == "nestcell" || word == "nestrow") {
+        case TWord::Break:
             if (g.dest == TDest::Text)
-                m_out += QChar(kBreak);
+                m_out.push_back(kBreak);
+            return;
+        case TWord::Special:
+            append(info.character);
+            return;
+        default:
             return;
         }
-        if (const char16_t c = specialCharacter(word))
-            append(c);
     }
 
     QByteArrayView m_in;
-    QString& m_out;
+    std::u16string& m_out;
+    bool m_folded;
+    const std::array<char16_t, 256>& m_bytes;
     std::vector<TGroup> m_groups;
     QHash<int, bool> m_fonts;  // font number -> text in it is not plain code page 1252
     int m_defaultFont = 0;
@@ -486,13 +623,13 @@ bool startsWith(QByteArrayView line, const char* head)
 
 QString rtfSearchText(QByteArrayView rtf, bool* unsure)
 {
-    QString out;
-    out.reserve(rtf.size() / 2);
-    TTextPass pass(rtf, out);
+    std::u16string out;
+    out.reserve(size_t(rtf.size() / 2));
+    TTextPass pass(rtf, out, false);
     const bool sure = pass.run();
     if (unsure)
         *unsure = !sure;
-    return out;
+    return QString(reinterpret_cast<const QChar*>(out.data()), qsizetype(out.size()));
 }
 
 bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matcher)
@@ -505,6 +642,7 @@ bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matc
         if (trimmedStart(lines.view(l)).startsWith("<FolivoCategoryIsEmpty> = \"TRUE\""))
             return false;
     }
+    std::u16string folded;  // one buffer for every field of the file
     bool closed = false;
     bool titleShown = true;
     bool descriptionShown = true;
@@ -524,9 +662,9 @@ bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matc
             if (end > l + 1) {
                 const qsizetype from = lines.start(l + 1);
                 const QByteArrayView rtf(bytes.constData() + from, lines.start(end) - from);
-                bool unsure = false;
-                const QString text = rtfSearchText(rtf, &unsure);
-                if (unsure || matcher.matches(text))
+                folded.clear();
+                TTextPass pass(rtf, folded, true);
+                if (!pass.run() || matcher.indexInFolded(folded) >= 0)
                     return true;
             }
             l = end;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string_view>
+
 // The case-insensitive matcher of the search: the loaded elements and the
 // file scan compare with this one, so that both agree on what a hit is.
 class TSearchMatcher
@@ -16,12 +18,15 @@ public:
     // Position of the next hit in text from `from` on, or -1.
     qsizetype indexIn(QStringView text, qsizetype from = 0) const;
     bool matches(QStringView text) const { return indexIn(text) >= 0; }
+    // The same search in a text that is already case folded code unit by code unit.
+    qsizetype indexInFolded(std::u16string_view folded) const;
     // The scan can answer "no" only for a text that holds nothing the scan
     // does not reproduce exactly (line and paragraph breaks, tabs, objects).
     bool scannable() const { return m_scannable; }
 
 private:
     QString m_text;
+    QString m_folded;
     bool m_scannable = true;
 };
 

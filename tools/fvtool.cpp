@@ -3,6 +3,7 @@
 
 #include "Agenda.h"
 #include "Export.h"
+#include "SearchCommand.h"
 #include "FileOperations.h"
 #include "GeneralHelperLibrary.h"
 #include "LoadSaveBackup.h"
@@ -41,6 +42,9 @@ int usage()
                  "                      appointments of the next N days (14), one line each\n"
                  "  export FOLDER [--category CC-NN] [--format text|markdown]\n"
                  "                      the text of every named category, page by page\n"
+                 "  search FOLDER TEXT  every hit of the program's search, in its visiting order from 01-01:\n"
+                 "                      CC-NN, page name, element name and the text around the hit, tab-separated;\n"
+                 "                      exits 1 when there is no hit\n"
                  "  rtf2text FILE       plain text of an RTF file, one paragraph a line\n"
                  "  rtf2html FILE       an RTF file as HTML\n"
                  "  md5 FILE            MD5 checksum of a file (upper-case hex)\n"
@@ -142,6 +146,8 @@ int main(int argc, char* argv[])
         return convertRtf(args[1], command == QLatin1String("rtf2html"));
     if (command == QLatin1String("export") && args.size() >= 2)
         return runExport(args.mid(1));
+    if (command == QLatin1String("search") && args.size() >= 2)
+        return runSearch(args.mid(1));
     if (command == QLatin1String("agenda") && args.size() >= 2)
         return runAgenda(args.mid(1));
     if (command == QLatin1String("verify") && args.size() == 2)

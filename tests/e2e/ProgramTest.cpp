@@ -118,6 +118,19 @@ private Q_SLOTS:
         QVERIFY2(agenda.contains("\tdate\tMake Backup!"), agenda.constData());
         QVERIFY(agenda.contains("\tdate\tCheck if there maybe is a Folivo update!"));
 
+        // The search finds the tutorial's words in visiting order, and says so by its exit code when nothing is found.
+        tool.start(folder + "/fvtool", {"search", folder, "NAVIGATION"});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        const QList<QByteArray> hits = tool.readAllStandardOutput().trimmed().split('\n');
+        QVERIFY2(hits.value(0).startsWith("01-01\tNavigation\tPage2\tNavigation"), hits.value(0).constData());
+        for (const QByteArray& hit : hits)
+            QCOMPARE(hit.count('\t'), 3);
+        tool.start(folder + "/fvtool", {"search", folder, "qxzjv"});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 1);
+        QVERIFY(tool.readAllStandardOutput().isEmpty());
+
         QFile column(folder + "/Column2.xml");
         QVERIFY(column.resize(column.size() / 2));
         const QStringList before = QDir(folder).entryList(QDir::Files);
