@@ -637,6 +637,9 @@ void TForm1::buildSearch()
         return m_navigation->goToCategory(column, category, tab);
     };
     hooks.showTab = [this](int tab) { m_pageTabs->showPage(tab); };
+    hooks.pageMayHold = [this](int page, const TSearchMatcher& matcher) {
+        return m_categoryStore->pageMayHold(page, matcher);
+    };
     hooks.categoryFileName = [this](int column, int category) {
         return QDir(m_dataFolder).filePath(categoryFileName(column, category));
     };

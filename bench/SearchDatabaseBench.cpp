@@ -40,7 +40,19 @@ TFixture& fixture()
         startedFolder(fx.dir);
         const int sizeMb = qEnvironmentVariableIsSet("FV_BENCH_DB_MB") ? qEnvironmentVariableIntValue("FV_BENCH_DB_MB")
                                                                        : 200;
-        const qint64 bytes = generateDatabase(fx.dir.path(), sizeMb, kWord);
+        // FV_BENCH_DB_FOLDER: a folder written by fv_generate_db --plant Quozzwy, copied in
+        // instead of generating one (quicker when profiling).
+        const QString given = qEnvironmentVariable("FV_BENCH_DB_FOLDER");
+        qint64 bytes = 0;
+        if (given.isEmpty()) {
+            bytes = generateDatabase(fx.dir.path(), sizeMb, kWord);
+        } else {
+            for (const QFileInfo& file : QDir(given).entryInfoList({QStringLiteral("*.nbw"), QStringLiteral("Column?.xml")})) {
+                QFile::remove(fx.dir.filePath(file.fileName()));
+                QFile::copy(file.filePath(), fx.dir.filePath(file.fileName()));
+                bytes += file.size();
+            }
+        }
         std::fprintf(stderr, "database: %lld bytes in 60 categories\n", (long long)bytes);
         fx.run = std::make_unique<TRun>();
         fx.run->start(fx.dir.path());

@@ -1,9 +1,11 @@
 #include "SearchScan.h"
 
+#include "CategoryFile.h"
 #include "CodePage1252.h"
 #include "XMLHelperLibrary.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -692,6 +694,26 @@ bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matc
     return !closed;
 }
 
+bool pageMayContain(const TCategoryPage& page, const TSearchMatcher& matcher)
+{
+    if (matcher.isEmpty() || !matcher.scannable())
+        return true;
+    if (page.titleShown && matcher.matches(page.titleText))
+        return true;
+    std::u16string folded;
+    for (const TCategoryField& field : page.fields) {
+        if (field.descriptionShown && matcher.matches(field.descriptionText))
+            return true;
+        if (field.empty || field.rtf.isEmpty())
+            continue;
+        folded.clear();
+        TTextPass pass(field.rtf, folded, true);
+        if (!pass.run() || matcher.indexInFolded(folded) >= 0)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace SearchScan
 
 TScanResult checkCategoryForSearchWord(const QString& fileName, const TSearchMatcher& matcher)
@@ -705,4 +727,68 @@ TScanResult checkCategoryForSearchWord(const QString& fileName, const TSearchMat
     if (file.error() != QFileDevice::NoError)
         return TScanResult::Unreadable;
     return SearchScan::categoryBytesMayContain(bytes, matcher) ? TScanResult::PossibleHit : TScanResult::NoHit;
+}
+
+namespace {
+
+// Modification time (ns) and size of a file, or -1 and -1.
+std::pair<qint64, qint64> fileStamp(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists())
+        return {-1, -1};
+    return {info.lastModified().toMSecsSinceEpoch(), info.size()};
+}
+
+}  // namespace
+
+TScanAhead::TScanAhead(const QStringList& files, const TSearchMatcher& matcher, int threads)
+    : m_files(files), m_matcher(matcher), m_entries(size_t(files.size()))
+{
+    for (int t = 0; t < qBound(1, threads, 8); ++t)
+        m_workers.emplace_back([this] { work(); });
+}
+
+TScanAhead::~TScanAhead()
+{
+    m_stop = true;
+    for (std::thread& worker : m_workers)
+        worker.join();
+}
+
+void TScanAhead::work()
+{
+    const TSearchMatcher matcher(m_matcher.text());  // a copy of its own for this thread
+    while (!m_stop) {
+        const int index = m_next++;
+        if (index >= int(m_files.size()))
+            return;
+        const auto [modified, size] = fileStamp(m_files[index]);
+        const TScanResult result = checkCategoryForSearchWord(m_files[index], matcher);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            TEntry& entry = m_entries[size_t(index)];
+            entry.done = true;
+            entry.result = result;
+            entry.modified = modified;
+            entry.size = size;
+        }
+        m_ready.notify_all();
+    }
+}
+
+TScanResult TScanAhead::result(int index)
+{
+    if (index < 0 || index >= int(m_files.size()))
+        return TScanResult::PossibleHit;
+    TEntry entry;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_ready.wait(lock, [&] { return m_entries[size_t(index)].done || m_stop; });
+        entry = m_entries[size_t(index)];
+    }
+    const auto [modified, size] = fileStamp(m_files[index]);
+    if (!entry.done || modified != entry.modified || size != entry.size)
+        return checkCategoryForSearchWord(m_files[index], m_matcher);
+    return entry.result;
 }

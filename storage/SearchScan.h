@@ -4,7 +4,17 @@
 #include <QString>
 #include <QStringView>
 
+#include <QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <vector>
+
+struct TCategoryPage;
 
 // The case-insensitive matcher of the search: the loaded elements and the
 // file scan compare with this one, so that both agree on what a hit is.
@@ -51,8 +61,48 @@ QString rtfSearchText(QByteArrayView rtf, bool* unsure);
 // Hidden title and description lines are not looked at.
 bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matcher);
 
+// The same question for one page as read from its file: its shown title line,
+// the shown description lines and the field texts (the page name is the tab's).
+bool pageMayContain(const TCategoryPage& page, const TSearchMatcher& matcher);
+
 }  // namespace SearchScan
 
 // The file of a category, scanned without loading it into the page elements.
 // A missing file is a possible hit (it is created when loaded).
 TScanResult checkCategoryForSearchWord(const QString& fileName, const TSearchMatcher& matcher);
+
+// Scans a list of category files ahead of the search, on worker threads that
+// touch no widget, in the order of the list. The search takes the results one
+// by one; a file changed since its scan (time or size) is scanned again then.
+class TScanAhead
+{
+public:
+    TScanAhead(const QStringList& files, const TSearchMatcher& matcher, int threads);
+    ~TScanAhead();  // stops the workers and waits for them
+    TScanAhead(const TScanAhead&) = delete;
+    TScanAhead& operator=(const TScanAhead&) = delete;
+
+    const QStringList& files() const { return m_files; }
+    const TSearchMatcher& matcher() const { return m_matcher; }
+    // The result for files()[index]; waits while a worker is still on it.
+    TScanResult result(int index);
+
+private:
+    struct TEntry
+    {
+        bool done = false;
+        TScanResult result = TScanResult::PossibleHit;
+        qint64 modified = -1;
+        qint64 size = -1;
+    };
+    void work();
+
+    const QStringList m_files;
+    const TSearchMatcher m_matcher;
+    std::vector<TEntry> m_entries;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::atomic<int> m_next{0};
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_workers;
+};

@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QTextDocument>
+#include <QThread>
 
 #include <cstdio>
 
@@ -32,6 +33,7 @@ public:
     TSearchPrinter(const TSearchMatcher& matcher) : m_matcher(matcher) {}
 
     int hits() const { return m_hits; }
+    const TSearchMatcher& matcher() const { return m_matcher; }
 
     // Every hit of one element, one after another, as the search shows them.
     void element(const QString& category, const QString& page, const QString& name, const QString& text)
@@ -72,6 +74,8 @@ void searchCategory(const QString& code, const TCategoryRecord& record, TSearchP
         const TCategoryPage& page = record.pages[p];
         const int number = int(p) + 1;
         printer.pageName(code, page.name, number);
+        if (!SearchScan::pageMayContain(page, printer.matcher()))
+            continue;  // nothing on it can hold the text: no need to read its fields into documents
         if (page.titleShown)
             printer.element(code, page.name, QStringLiteral("page%1Title").arg(number), page.titleText);
         const size_t shown = qMin<size_t>(page.fields.size(), size_t(fieldsToWrite(page.design)));
@@ -106,26 +110,33 @@ int runSearch(const QStringList& arguments)
     const QString folder = withTrailingSeparator(QFileInfo(arguments[0]).absoluteFilePath());
     const TSearchMatcher matcher(arguments[1]);
     TSearchPrinter printer(matcher);
+    // Every category file there is, scanned ahead on worker threads in visiting order.
+    QStringList codes;
+    QStringList files;
     for (int column = 1; column <= kColumnCount; ++column) {
         for (int number = 1; number <= kCategoriesPerColumn; ++number) {
             const QString file = categoryFileName(column, number);
-            const QString path = folder + file;
-            if (!QFileInfo::exists(path))
+            if (!QFileInfo::exists(folder + file))
                 continue;  // never created: nothing to find, and the tool creates nothing
-            const TScanResult scan = checkCategoryForSearchWord(path, matcher);
-            if (scan == TScanResult::NoHit)
-                continue;
-            if (scan == TScanResult::Unreadable) {
-                std::fprintf(stderr, "%s: cannot be read, skipped\n", qPrintable(file));
-                continue;
-            }
-            TCategoryRecord record;
-            const TInternalLoadSaveState state = loadCategoryFile(path, record, 0, nullptr);
-            if (state != RESULT_LOADSAVEOKAY)
-                std::fprintf(stderr, "%s: %s; searched what could be read\n", qPrintable(file),
-                             qPrintable(loadStateName(state)));
-            searchCategory(file.left(5), record, printer);
+            codes << file.left(5);
+            files << folder + file;
         }
+    }
+    TScanAhead scan(files, matcher, QThread::idealThreadCount());
+    for (int i = 0; i < files.size(); ++i) {
+        const TScanResult result = scan.result(i);
+        if (result == TScanResult::NoHit)
+            continue;
+        if (result == TScanResult::Unreadable) {
+            std::fprintf(stderr, "%s: cannot be read, skipped\n", qPrintable(QFileInfo(files[i]).fileName()));
+            continue;
+        }
+        TCategoryRecord record;
+        const TInternalLoadSaveState state = loadCategoryFile(files[i], record, 0, nullptr);
+        if (state != RESULT_LOADSAVEOKAY)
+            std::fprintf(stderr, "%s: %s; searched what could be read\n", qPrintable(QFileInfo(files[i]).fileName()),
+                         qPrintable(loadStateName(state)));
+        searchCategory(codes[i], record, printer);
     }
     return printer.hits() > 0 ? 0 : 1;
 }

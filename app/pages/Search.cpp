@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QThread>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTextBlock>
@@ -226,6 +227,17 @@ void TSearch::initNewSearch()
     m_startTab = tab;
     m_unreadableNamed.clear();
     m_restoreName.clear();
+    m_scanAhead.reset();
+    if (m_hooks.categoryFileName) {
+        // The other 59 categories in the order the round visits them.
+        QStringList files;
+        const int start = (m_startColumn - 1) * kCategoriesPerColumn + m_startCategory - 1;
+        for (int step = 1; step < kCategoryCount; ++step) {
+            const int index = (start + step) % kCategoryCount;
+            files << m_hooks.categoryFileName(index / kCategoriesPerColumn + 1, index % kCategoriesPerColumn + 1);
+        }
+        m_scanAhead = std::make_unique<TScanAhead>(files, m_matcher, QThread::idealThreadCount());
+    }
     m_progress->setValue(0);
     resetCaretsOfCategory();
 }
@@ -300,10 +312,18 @@ QWidget* TSearch::getNextFindFieldForSearch(QWidget* element)
     if (m_stopRequested || next)
         return next;
     const int count = qMax(1, m_elements.pageCount());
-    const int tab = (qMax(0, m_elements.tabs()->currentIndex()) + 1) % count;
+    int tab = qMax(0, m_elements.tabs()->currentIndex());
+    // Pages not shown yet are looked at in their stored form first; only a page
+    // that may hold the text is turned into widgets and shown.
+    while (true) {
+        tab = (tab + 1) % count;
+        ++m_pagesVisited;
+        if (m_pagesVisited > count - 1 || !m_hooks.pageMayHold || m_matcher.matches(m_elements.tabs()->tabText(tab)) ||
+            m_hooks.pageMayHold(m_elements.pageOfTab(tab) + 1, m_matcher))
+            break;
+    }
     if (m_hooks.showTab)
         m_hooks.showTab(tab);
-    ++m_pagesVisited;
     m_newPage = true;
     return m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1);
 }
@@ -333,8 +353,13 @@ void TSearch::findAndSelectNextCategory()
             const QString name = m_hooks.categoryName ? m_hooks.categoryName(m_column, m_category) : QString();
             const bool nameHit = m_matcher.matches(name);
             TScanResult scan = TScanResult::PossibleHit;
-            if (!nameHit && m_hooks.categoryFileName)
-                scan = checkCategoryForSearchWord(m_hooks.categoryFileName(m_column, m_category), m_matcher);
+            if (!nameHit && m_hooks.categoryFileName) {
+                const int start = (m_startColumn - 1) * kCategoriesPerColumn + m_startCategory - 1;
+                const int index = (m_column - 1) * kCategoriesPerColumn + m_category - 1;
+                const int step = (index - start - 1 + kCategoryCount) % kCategoryCount;
+                scan = m_scanAhead ? m_scanAhead->result(step)
+                                   : checkCategoryForSearchWord(m_hooks.categoryFileName(m_column, m_category), m_matcher);
+            }
             if (scan == TScanResult::Unreadable) {
                 const QString file = m_hooks.categoryFileName(m_column, m_category);
                 if (!m_unreadableNamed.contains(file)) {
@@ -366,6 +391,7 @@ void TSearch::findAndSelectNextCategory()
 
 void TSearch::backAtStart()
 {
+    m_scanAhead.reset();
     const bool shown = m_hooks.selectedColumn && m_hooks.selectedCategory &&
                        m_hooks.selectedColumn() == m_startColumn && m_hooks.selectedCategory() == m_startCategory;
     const int tab = m_startTab < m_elements.pageCount() ? m_startTab : 0;

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QProgressBar;
@@ -35,6 +36,8 @@ public:
         // Marks the category's button as current, loads it and shows the tab; false when it could not be left.
         std::function<bool(int column, int category, int tab)> goToCategory;
         std::function<void(int tab)> showTab;
+        // Whether notebook page p (from 1) may hold the text; true for a page shown as widgets.
+        std::function<bool(int page, const TSearchMatcher& matcher)> pageMayHold;
         std::function<QString(int column, int category)> categoryFileName;
         std::function<QString(int column, int category)> categoryName;
         std::function<void()> processEvents;  // pending input; only the stop acts meanwhile
@@ -118,6 +121,7 @@ private:
     bool m_syncing = false;
     QPointer<QWidget> m_current;
     TSearchMatcher m_matcher;
+    std::unique_ptr<TScanAhead> m_scanAhead;  // the files of this search's round, scanned ahead
     int m_pagesVisited = 0;
     int m_columnSwitches = 0;
     int m_startColumn = 1;

@@ -3,6 +3,7 @@
 #include "AppMessages.h"
 #include "CodePage1252.h"
 #include "FileOperations.h"
+#include "SearchScan.h"
 #include "GeneralHelperLibrary.h"
 #include "PageDesignNames.h"
 #include "Rtf.h"
@@ -72,6 +73,13 @@ std::vector<TCategoryPage> defaultCategoryPages()
 TCategoryStore::TCategoryStore(TRunState& state, TPageElements& elements, QObject* parent)
     : QObject(parent), m_state(state), m_elements(elements)
 {
+}
+
+bool TCategoryStore::pageMayHold(int page, const TSearchMatcher& matcher) const
+{
+    if (page < 1 || page > kMaxPagesPerCategory || m_realized[size_t(page)])
+        return true;
+    return SearchScan::pageMayContain(m_pages[size_t(page)], matcher);
 }
 
 int TCategoryStore::realizedPageCount() const

@@ -19,6 +19,8 @@ class TPageElements;
 // The selected category between its file and the page elements. Pages are
 // turned into widgets when they are first shown; pages nobody looked at are
 // written back from what was read, and a field nobody changed keeps its RTF bytes.
+class TSearchMatcher;
+
 class TCategoryStore : public QObject
 {
     Q_OBJECT
@@ -59,6 +61,9 @@ public:
     double fileTimestamp() const { return m_fileTimestamp; }
     const TFileVersion& fileVersion() const { return m_fileVersion; }
     int realizedPageCount() const;
+    // Whether notebook page p (from 1) may hold the search text: a page with widgets
+    // always may (its text may have changed); any other is scanned as read.
+    bool pageMayHold(int page, const TSearchMatcher& matcher) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

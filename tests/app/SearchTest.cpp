@@ -156,6 +156,28 @@ private Q_SLOTS:
         QCOMPARE(search().searchState(), int(kSearchIdle));
     }
 
+    // Pages of the loaded category that cannot hold the text are never turned
+    // into widgets; a page shown before is searched in its widgets, with what was typed there.
+    void onlyPagesThatMayHoldTheTextAreShown()
+    {
+        QVERIFY(form().navigation().goToCategory(2, 5, 0));
+        QCOMPARE(form().categoryStore().realizedPageCount(), 1);
+        runSearch("plain");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(tabs()->currentIndex(), 2);
+        QCOMPARE(form().categoryStore().realizedPageCount(), 2);  // Gammapage was passed over as read
+
+        form().pageTabs().showPage(1);
+        QTextCursor typing(shownField()->document());
+        typing.movePosition(QTextCursor::End);
+        typing.insertText(" wombat");
+        form().pageTabs().showPage(0);
+        runSearch("wombat");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(tabs()->tabText(tabs()->currentIndex()), QStringLiteral("Gammapage"));
+        QCOMPARE(shownField()->textCursor().selectedText(), QStringLiteral("wombat"));
+    }
+
     void pageNameHitStopsOnThePageWithNothingSelected()
     {
         runSearch("mmapag");
@@ -168,14 +190,17 @@ private Q_SLOTS:
     void hiddenTitleAndDescriptionLinesAreNotSearched_data()
     {
         QTest::addColumn<bool>("fromLoadedCategory");
-        QTest::newRow("file scan") << false;
-        QTest::newRow("loaded category") << true;
+        QTest::addColumn<bool>("pageShownBefore");
+        QTest::newRow("file scan") << false << false;
+        QTest::newRow("loaded category, page as read") << true << false;
+        QTest::newRow("loaded category, page shown as widgets") << true << true;
     }
     void hiddenTitleAndDescriptionLinesAreNotSearched()
     {
         QFETCH(bool, fromLoadedCategory);
+        QFETCH(bool, pageShownBefore);
         if (fromLoadedCategory)
-            QVERIFY(form().navigation().goToCategory(2, 5, 0));
+            QVERIFY(form().navigation().goToCategory(2, 5, pageShownBefore ? 2 : 0));
         for (const QString word : {"hiddentitle", "hiddendesc"}) {
             runSearch(word);
             QCOMPARE(search().searchState(), int(kSearchIdle));

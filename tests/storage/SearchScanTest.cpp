@@ -180,6 +180,47 @@ private Q_SLOTS:
         QCOMPARE(checkCategoryForSearchWord(blocked, matcher), TScanResult::Unreadable);
     }
 
+    // The workers answer for each file what the scan of that file says, whatever
+    // order they finish in; a file changed after its scan is scanned again.
+    void scanAheadGivesEachFileItsOwnResult()
+    {
+        QTemporaryDir dir;
+        QStringList files;
+        QList<TScanResult> expected;
+        for (int i = 0; i < 24; ++i) {
+            const QString file = dir.filePath(QStringLiteral("01-%1-Category.nbw").arg(i + 1, 2, 10, QLatin1Char('0')));
+            files << file;
+            TCategoryRecord record = sampleCategory();
+            if (i % 5 == 0)
+                record.pages[0].name = "Tulips";
+            if (i % 7 == 3) {
+                QVERIFY(QDir().mkdir(file));
+                expected << TScanResult::Unreadable;
+                continue;
+            }
+            if (i % 11 != 10) {
+                QFile out(file);
+                QVERIFY(out.open(QIODevice::WriteOnly));
+                out.write(writeCategoryFile(record));
+            }
+            expected << (i % 11 == 10 || i % 5 == 0 ? TScanResult::PossibleHit : TScanResult::NoHit);
+        }
+        const TSearchMatcher matcher("TULIP");
+        TScanAhead scan(files, matcher, 2);
+        for (int i = 0; i < files.size(); ++i)
+            QCOMPARE(scan.result(i), expected[i]);
+
+        TCategoryRecord changed = sampleCategory();
+        changed.pages[0].fields[0].rtf = rtfOf("tulips, bought today");
+        QFile out(files[1]);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(writeCategoryFile(changed));
+        out.close();
+        QCOMPARE(scan.result(1), TScanResult::PossibleHit);
+        QCOMPARE(scan.result(-1), TScanResult::PossibleHit);
+        QCOMPARE(scan.result(int(files.size())), TScanResult::PossibleHit);
+    }
+
     // Whenever the loaded field holds the text, the scan says it may.
     void scanNeverMissesWhatLoadingFinds()
     {
