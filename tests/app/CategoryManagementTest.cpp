@@ -385,6 +385,51 @@ private Q_SLOTS:
         QVERIFY(!isFileReadOnly(categoryFile(category)));
     }
 
+    // Another instance holds the column file: every command stops before it
+    // changed anything, and leaves that lock and no lock of its own.
+    void foreignColumnLockStopsEveryCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("asked");  // lockColumn asks OK or Ignore; lockAllColumns only beeps
+        QTest::newRow("rename") << "rename" << true;
+        QTest::newRow("colour") << "colour" << true;
+        QTest::newRow("delete") << "delete" << true;
+        QTest::newRow("move down") << "down" << true;
+        QTest::newRow("move up into column 1") << "up-across" << false;
+        QTest::newRow("drag") << "drag" << true;
+    }
+
+    void foreignColumnLockStopsEveryCommand()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, asked);
+        const int column = command == "up-across" ? 2 : 1;
+        const int category = command == "up-across" ? 1 : 6;
+        select(column, category);
+        QVERIFY(setFileReadOnly(columnFile(1), true));
+        talk().queueAnswer(TAnswer::No);  // OK: the other instance keeps its lock
+        if (command == "rename")
+            triggerMenu(category, "mnuRenameCategory");
+        else if (command == "colour")
+            triggerMenu(category, "mnuColorGreen");
+        else if (command == "delete")
+            triggerMenu(category, "mnuDeleteCategory");
+        else if (command == "down")
+            triggerMenu(category, "mnuMoveDown");
+        else if (command == "up-across")
+            triggerMenu(category, "mnuMoveUp");
+        else
+            dragBy(category, dyForTarget(category, 9));
+        QCOMPARE(talk().texts(TKind::OkIgnore).size(), asked ? 1 : 0);
+        QVERIFY(!management().renameBox()->isVisible());
+        QCOMPARE(m_operations.exchanges, 0);
+        QVERIFY(isFileReadOnly(columnFile(1)));
+        QVERIFY(setFileReadOnly(columnFile(1), false));
+        verifyAgainstModel();
+        QVERIFY(!form().runState().dirty.category);
+        QCOMPARE(selectedIndex(), categoryIndex1to60(column, category));
+    }
+
     void openFolderHereShowsTheCategoryFile()
     {
         select(2, 5);
