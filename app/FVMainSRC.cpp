@@ -16,6 +16,7 @@
 #include "FlatColorButton.h"
 #include "workspace/CategoryButtons.h"
 #include "workspace/CategoryLock.h"
+#include "workspace/CategoryManagement.h"
 #include "workspace/ColumnLocks.h"
 #include "workspace/SaveIndication.h"
 #include "workspace/FirstStart.h"
@@ -608,6 +609,7 @@ void TForm1::buildWorkspace()
     m_navigation->setHooks(navigationHooks);
     m_navigationKeys = new TNavigationKeys(*m_navigation, *m_pageTabs, this);
     buildSearch();
+    buildCategoryManagement();
 
     m_notebook->installEventFilter(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -676,6 +678,23 @@ void TForm1::buildSearch()
     TNavigation::THooks navigationHooks = m_navigation->hooks();
     navigationHooks.resetSearchContinuation = [this]() { m_search->setIdle(); };
     m_navigation->setHooks(navigationHooks);
+}
+
+void TForm1::buildCategoryManagement()
+{
+    m_categoryManagement = new TCategoryManagement(
+        m_dataFolder,
+        {m_state, m_userSettings, m_columns, *m_columnLocks, *m_categoryLock, *m_categoryStore, *m_navigation,
+         *m_categoryButtons, *m_pageTabs, *m_elements, m_scratch},
+        this);
+    TCategoryManagement::THooks hooks;
+    hooks.SaveCategory = [this]() { SaveCategory(); };
+    hooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
+    hooks.freeformOn = [this]() { return m_freeform->freeformModeOn(); };
+    m_categoryManagement->setHooks(hooks);
+    TPageTabs::THooks tabHooks = m_pageTabs->hooks();
+    tabHooks.finishCategoryRename = [this]() { m_categoryManagement->RenameFinished(); };
+    m_pageTabs->setHooks(tabHooks);
 }
 
 void TForm1::showPagesMenu(const QPoint& at)

@@ -37,6 +37,7 @@ class TEditCommands;
 class TEditToolbar;
 class TFreeformMode;
 class TSearch;
+class TCategoryManagement;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -117,6 +118,7 @@ public:
     TEditCommands& editCommands() { return *m_editCommands; }
     TFreeformMode& freeformMode() { return *m_freeform; }
     TSearch& search() { return *m_search; }
+    TCategoryManagement& categoryManagement() { return *m_categoryManagement; }
     void LoadCategory();
     void SaveCategory();
     // Taking the selected category for editing: every command that changes a
@@ -185,6 +187,8 @@ private:
     TFreeformMode* m_freeform = nullptr;
     TSearch* m_search = nullptr;
     void buildSearch();
+    TCategoryManagement* m_categoryManagement = nullptr;
+    void buildCategoryManagement();
     TScratchFiles m_scratch;
     std::unique_ptr<TDialogLibrary> m_ownLibrary;
     TDialogLibrary* m_library = nullptr;

@@ -31,6 +31,14 @@ QString TScratchFiles::GetRenameFileName()
                     QStringLiteral("GetRenameFileName"));
 }
 
+void TScratchFiles::keepRenameFile()
+{
+    if (m_rename.isEmpty())
+        return;
+    m_kept.append(m_rename);
+    m_rename.clear();
+}
+
 QString TScratchFiles::GetOutListFileName()
 {
     return formName(m_outList, QStringLiteral("OutList"), QStringLiteral(".m3u"), QStringLiteral("OutList.m3u"),

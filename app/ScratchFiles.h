@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,6 +15,10 @@ public:
     TScratchFiles(const QString& dataFolder, TFailureReport report);
 
     QString GetRenameFileName();
+    // A failed exchange left a category under the rename name: that file is
+    // never deleted, and the next exchange takes a new name.
+    void keepRenameFile();
+    const QStringList& keptFiles() const { return m_kept; }
     QString GetOutListFileName();
     QString GetOutTextFileName();
 
@@ -29,4 +34,5 @@ private:
     QString m_rename;
     QString m_outList;
     QString m_outText;
+    QStringList m_kept;
 };

@@ -12,12 +12,13 @@ namespace LineTextLimits {
 inline constexpr int kMaxLineTextLength = 252;
 
 QString textFieldFullText();
-// The reason text cannot be stored, or empty when it can.
-QString whyNotStorable(const QString& text);
+// The reason text cannot be stored, or empty when it can; what names the
+// kind of line in the reason.
+QString whyNotStorable(const QString& text, const QString& what = QStringLiteral("a title or description line"));
 
 // Gives the line its maximum length and a validator that refuses what cannot
 // be stored, with a notice beside the line instead of a box per key.
-void applyTo(QLineEdit* edit);
+void applyTo(QLineEdit* edit, const QString& what = QStringLiteral("a title or description line"));
 
 }  // namespace LineTextLimits
 
@@ -26,7 +27,7 @@ class TLineTextValidator : public QValidator
     Q_OBJECT
 
 public:
-    explicit TLineTextValidator(QLineEdit* edit);
+    explicit TLineTextValidator(QLineEdit* edit, const QString& what = QStringLiteral("a title or description line"));
     State validate(QString& input, int& position) const override;
 
 Q_SIGNALS:
@@ -34,4 +35,5 @@ Q_SIGNALS:
 
 private:
     QLineEdit* m_edit;
+    QString m_what;
 };

@@ -218,6 +218,27 @@ void TCategoryStore::applyRecord(TCategoryRecord record)
     m_elements.clearWholeCategoryFor(captions);
 }
 
+void TCategoryStore::showEmptyForm()
+{
+    const bool wasLoading = m_elements.isLoading();
+    m_loading = true;
+    m_elements.setLoading(true);
+    TCategoryRecord record;
+    record.empty = true;
+    applyRecord(std::move(record));
+    m_elements.tabs()->setCurrentIndex(0);
+    showTab(0);
+    m_elements.setLoading(wasLoading);
+    m_loading = false;
+}
+
+void TCategoryStore::rememberCurrentFile()
+{
+    const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
+    m_fileTimestamp = getFileTimestamp(file);
+    m_fileVersion = getFileVersion(file);
+}
+
 void TCategoryStore::showTab(int tab)
 {
     const int page = m_elements.pageOfTab(tab) + 1;

@@ -55,6 +55,12 @@ public:
     void prepareNewPage(int page);
     // Everything the category holds now, in tab order, as it would be written.
     TCategoryRecord currentRecord();
+    // Shows the pages of an empty category in place of what it held; the file
+    // follows at the next save.
+    void showEmptyForm();
+    // The file now under the category's name is the one shown: it changed
+    // places with another, its content verified.
+    void rememberCurrentFile();
 
     bool isSaving() const { return m_saving; }
     bool isLoading() const { return m_loading; }

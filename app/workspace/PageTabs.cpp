@@ -289,6 +289,7 @@ void TPageTabs::renamePage()
 
 void TPageTabs::RenameFinished()
 {
+    call(m_hooks.finishCategoryRename);
     if (m_renamedTab < 0)
         return;
     const int tab = m_renamedTab;

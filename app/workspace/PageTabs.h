@@ -43,11 +43,13 @@ public:
         std::function<void()> forgetActiveElement;
         std::function<void()> tabClicked;           // selected page remembered, buttons redrawn
         std::function<void()> focusFirstElement;    // of the page shown
+        std::function<void()> finishCategoryRename;  // the same box's work on a category button
     };
 
     TPageTabs(TPageElements& elements, QScrollBar* scrollBar, QToolButton* newPage, QToolButton* deletePage,
               QObject* parent = nullptr);
     void setHooks(THooks hooks) { m_hooks = std::move(hooks); }
+    const THooks& hooks() const { return m_hooks; }
 
     int selectedTab() const;
     int pageCount() const;
