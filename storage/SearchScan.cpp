@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
@@ -26,6 +27,12 @@ TSearchMatcher::TSearchMatcher(const QString& text) : m_text(text)
     m_folded.resize(m_text.size());
     for (qsizetype i = 0; i < m_text.size(); ++i)
         m_folded[i] = m_text[i].toCaseFolded();
+    // Letters by how seldom they occur in notes and in the control words of rich
+    // text. i, k and s are left out: characters beyond ASCII fold to them too.
+    for (const char letter : QByteArrayView("zqxjvwygbfpmhcdulroaten")) {
+        if (m_keyLetters.size() < 2 && m_folded.contains(QLatin1Char(letter)))
+            m_keyLetters += letter;
+    }
     for (const QChar c : m_text) {
         const char16_t u = c.unicode();
         // Characters that stand for structure in the loaded text, or that the
@@ -634,10 +641,56 @@ QString rtfSearchText(QByteArrayView rtf, bool* unsure)
     return QString(reinterpret_cast<const QChar*>(out.data()), qsizetype(out.size()));
 }
 
+bool bytesMayHoldLetter(QByteArrayView bytes, char letter)
+{
+    const char lower = char(std::tolower(static_cast<unsigned char>(letter)));
+    const char upper = char(std::toupper(static_cast<unsigned char>(letter)));
+    const char* data = bytes.data();
+    const size_t size = size_t(bytes.size());
+    if (std::memchr(data, lower, size) || std::memchr(data, upper, size))
+        return true;
+    // \'hh: the letter's code in hex, either case of the digits.
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\'', size - size_t(p - data))));
+         ++p) {
+        const qsizetype at = p - data;
+        if (at >= 1 && data[at - 1] == '\\' && at + 2 < qsizetype(size)) {
+            const int high = hexValue(data[at + 1]);
+            const int low = hexValue(data[at + 2]);
+            if (high >= 0 && low >= 0 && (high * 16 + low == lower || high * 16 + low == upper))
+                return true;
+        }
+    }
+    // \uN, with any leading zeros; the letters u and U were ruled out above.
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, 'u', size - size_t(p - data)))); ++p) {
+        qsizetype at = p - data;
+        if (at < 1 || data[at - 1] != '\\')
+            continue;
+        qint64 value = 0;
+        qsizetype j = at + 1;
+        if (j < qsizetype(size) && data[j] == '-')
+            continue;  // negative values stand for code points of 32768 and above
+        while (j < qsizetype(size) && isDigit(data[j]) && value < 100000)
+            value = value * 10 + (data[j++] - '0');
+        if (j > at + 1 && (value == lower || value == upper))
+            return true;
+    }
+    return false;
+}
+
 bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matcher)
 {
     if (matcher.isEmpty() || !matcher.scannable())
         return true;
+    // A whole file (its closing tag near the end) without one of the text's key
+    // letters is passed over at memory speed. A cut file goes the long way, so
+    // that loading it can take the repair path.
+    const QByteArrayView tail = QByteArrayView(bytes).last(qMin<qsizetype>(bytes.size(), 64));
+    if (tail.indexOf(QByteArrayView("</FolivoCategory>")) >= 0) {
+        for (const char letter : matcher.keyLetters()) {
+            if (!bytesMayHoldLetter(bytes, letter))
+                return false;
+        }
+    }
     const CodePage1252::TByteLines lines(bytes);
     // The empty form holds no text at all.
     for (int l = 0; l < lines.count() && l < 8; ++l) {

@@ -33,10 +33,15 @@ public:
     // The scan can answer "no" only for a text that holds nothing the scan
     // does not reproduce exactly (line and paragraph breaks, tabs, objects).
     bool scannable() const { return m_scannable; }
+    // Up to two letters of the text, rarest first, that only their own upper and
+    // lower case fold to: a file holding neither case of one of them in any form
+    // (byte, \'hh or \uN) cannot hold the text.
+    const QByteArray& keyLetters() const { return m_keyLetters; }
 
 private:
     QString m_text;
     QString m_folded;
+    QByteArray m_keyLetters;
     bool m_scannable = true;
 };
 
@@ -60,6 +65,9 @@ QString rtfSearchText(QByteArrayView rtf, bool* unsure);
 // page names, the shown title and description lines and the field texts.
 // Hidden title and description lines are not looked at.
 bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matcher);
+
+// Whether the bytes hold the ASCII letter (either case) as a byte, as \'hh or as \uN.
+bool bytesMayHoldLetter(QByteArrayView bytes, char letter);
 
 // The same question for one page as read from its file: its shown title line,
 // the shown description lines and the field texts (the page name is the tab's).

@@ -180,6 +180,41 @@ private Q_SLOTS:
         QCOMPARE(checkCategoryForSearchWord(blocked, matcher), TScanResult::Unreadable);
     }
 
+    // A letter counts in every form a field can hold it; anything else is no sign of it.
+    void keyLetterForms_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("holds");
+        QTest::newRow("lower case byte") << QByteArray("{\\rtf1 pizza}") << true;
+        QTest::newRow("upper case byte") << QByteArray("{\\rtf1 PIZZA}") << true;
+        QTest::newRow("hex escape") << QByteArray("{\\rtf1 pi\\'7a\\'7Aa}") << true;
+        QTest::newRow("hex escape, upper digits") << QByteArray("{\\rtf1 \\'5A}") << true;
+        QTest::newRow("unicode escape") << QByteArray("{\\rtf1 \\u122?}") << true;
+        QTest::newRow("unicode escape, leading zeros") << QByteArray("{\\rtf1 \\u0090?}") << true;
+        QTest::newRow("other letters only") << QByteArray("{\\rtf1\\ansi\\uc1 \\'e4 pita \\u1220? \\u12?}") << false;
+        QTest::newRow("cut escape") << QByteArray("{\\rtf1 \\'7") << false;
+        QTest::newRow("apostrophe in text") << QByteArray("{\\rtf1 don'7a}") << false;
+    }
+    void keyLetterForms()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, holds);
+        QCOMPARE(SearchScan::bytesMayHoldLetter(bytes, 'z'), holds);
+    }
+
+    // The rarest letters of the text decide; letters that other characters fold to never do.
+    void keyLettersOfTheText()
+    {
+        QCOMPARE(TSearchMatcher("Pizza Quattro").keyLetters(), QByteArray("zq"));
+        QCOMPARE(TSearchMatcher("kiss").keyLetters(), QByteArray());
+        QCOMPARE(TSearchMatcher("\u00c4rger").keyLetters(), QByteArray("gr"));
+        // A field holding the letters only as escapes is still a possible hit.
+        TCategoryRecord record = sampleCategory();
+        record.pages[0].fields[0].rtf = rtfOf("\\'50i\\u122?\\'7aa");
+        QVERIFY(SearchScan::categoryBytesMayContain(writeCategoryFile(record), TSearchMatcher("PIZZA")));
+        QVERIFY(!SearchScan::categoryBytesMayContain(writeCategoryFile(record), TSearchMatcher("jazz")));
+    }
+
     // The workers answer for each file what the scan of that file says, whatever
     // order they finish in; a file changed after its scan is scanned again.
     void scanAheadGivesEachFileItsOwnResult()
