@@ -14,6 +14,7 @@
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
 #include "FlatColorButton.h"
+#include "shell/BackupCommands.h"
 #include "workspace/CategoryButtons.h"
 #include "workspace/CategoryLock.h"
 #include "workspace/CategoryManagement.h"
@@ -77,6 +78,7 @@ TForm1::TForm1(TOptions options)
         m_library = m_ownLibrary.get();
     }
     createDialogCalls();
+    addBackupCommands(*this, *m_dialogCalls);
     tmrAnwendungsStart = createTimer(this, 1, true);
     tmrAnwendungStartOneSecond = createTimer(this, 1000, true);
     tmrHideSavingImage = createTimer(this, 700, false);

@@ -4,6 +4,7 @@
 #include "FolivoApplication.h"
 #include "MessageBoxTalk.h"
 #include "ProgramContext.h"
+#include "RunningInstances.h"
 #include "ScriptedTalk.h"
 #include "SingleInstance.h"
 
@@ -59,6 +60,8 @@ int runFolivo(int argc, char* argv[])
 
     TForm1::TOptions options;
     options.dataFolder = QCoreApplication::applicationDirPath();
+    // Tells a restore in another window that this one works on the same database.
+    const TInstanceMark instanceMark(options.dataFolder);
     options.arguments = QCoreApplication::arguments().mid(1);
     options.releaseSingleInstance = [&instance]() { instance.stop(); };
     // Installed before the window's creation runs, which may already need the emergency exit.

@@ -87,10 +87,13 @@ public:
     {
         m_boxes.setTopmostHooks(lowerTopmostForms, raiseTopmostForms);
         // Whole-program tests run the program with its boxes written to a log; the
-        // library's boxes go there too (every question answered no), so nothing waits for a click.
+        // library's boxes go there too, its questions answered from
+        // FV_SCRIPTED_LIBRARY_ANSWERS ("yes,no,..."; no when they run out), so
+        // nothing waits for a click.
         const QString log = qEnvironmentVariable("FV_SCRIPTED_TALK");
         if (!log.isEmpty())
-            m_logged = std::make_unique<TScriptedTalk>(QList<TAnswer>{}, log);
+            m_logged = std::make_unique<TScriptedTalk>(
+                TScriptedTalk::parseAnswers(qEnvironmentVariable("FV_SCRIPTED_LIBRARY_ANSWERS")), log);
     }
 
     void showInFileManager(const QString& fileName) override { openExplorerAtFile(fileName, true); }

@@ -31,24 +31,6 @@ void ShowAbout(uint8_t, uintptr_t)
     runDialogExport(QStringLiteral("ShowAbout"), [] { tellNotAvailable(QStringLiteral("The about box")); });
 }
 
-void Backup(const char16_t* databaseFolder, const char16_t* fontName, uint8_t, uintptr_t)
-{
-    runDialogExport(QStringLiteral("Backup"), [&] {
-        copyDialogText(databaseFolder);
-        copyDialogText(fontName);
-        tellNotAvailable(QStringLiteral("The backup"));
-    });
-}
-
-uint8_t ConfigIt(const char16_t* databaseFolder, uint8_t, uintptr_t)
-{
-    runDialogExport(QStringLiteral("ConfigIt"), [&] {
-        copyDialogText(databaseFolder);
-        tellNotAvailable(QStringLiteral("The configuration dialog"));
-    });
-    return 1;  // cancelled
-}
-
 void PrintIt(int32_t, int32_t, const char16_t*, const char16_t*, uint8_t, const char16_t*, uint8_t, const char16_t*,
              uint8_t, const char16_t*, uintptr_t)
 {

@@ -1,0 +1,661 @@
+#include "BackupRestore.h"
+
+#include "CategoryFile.h"
+#include "FolivoSettings.h"
+#include "GeneralHelperLibrary.h"
+#include "LoadSaveColumn.h"
+#include "LoadSavePlugins.h"
+#include "LoadSaveReminder.h"
+#include "LoadSaveUser.h"
+#include "RunningInstances.h"
+#include "XMLHelperLibrary.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <vector>
+
+namespace BackupTexts {
+
+QString backupError(const QString& path)
+{
+    return QStringLiteral("Backup was NOT created! Perhaps the target directory is not existing or full!\r\n") + path;
+}
+
+QString backupChecksumError(const QString& fileName)
+{
+    return QStringLiteral("Backup was NOT created!\r\nThe checksum of the copied file\r\nis different. Probably this "
+                          "file\r\ncould not be copied fully:\r\n") +
+           fileName;
+}
+
+QString recoverError(const QString& fileName)
+{
+    return QStringLiteral("Folivo data files could NOT be recovered! Please check if the recover path is correct and "
+                          "available:\r\n") +
+           fileName;
+}
+
+QString recoverChecksumError(const QString& fileName)
+{
+    return QStringLiteral("Recovery was NOT successfully!\r\nThe checksum of the copied file\r\nis different. "
+                          "Probably this file\r\ncould not be copied fully:\r\n") +
+           fileName;
+}
+
+QString backupAborted()
+{
+    return QStringLiteral("Backup aborted by user!");
+}
+
+QString defaultFolderQuestion(const QString& defaultFolder)
+{
+    return QStringLiteral("Do you want to change the Backup Path setting to the Default Backup Path?\r\nThe Default "
+                          "Path is ") +
+           defaultFolder;
+}
+
+QString createFolderQuestion(const QString& folder)
+{
+    return QStringLiteral("Backup Path ") + folder + QStringLiteral(" not found!\r\nDo you want to create the folder?");
+}
+
+QString cannotCreateFolder(const QString& folder)
+{
+    return QStringLiteral("Cannot create Backup Path: ") + folder +
+           QStringLiteral("\r\nCheck if the path is writeable, the network is accessible (for network drives)\r\nor "
+                          "the medium is inserted and ready (e.g. for USB drives)!");
+}
+
+QString restoreQuestion(const QString& folder)
+{
+    return QStringLiteral("Do You really want to recover your data from ") + folder +
+           QStringLiteral("? You will delete all newer data in your Categories!");
+}
+
+QString restoreFolderNotReady(const QString& folder)
+{
+    return QStringLiteral("Backup Path not found or not ready:\r\n") + folder +
+           QStringLiteral("\r\nCheck if the path is readable, the network is accessible (for network drives) or the "
+                          "medium is inserted and ready (e.g. for USB drives)!");
+}
+
+QString otherInstanceRunning(const QString& databaseFolder)
+{
+    return QStringLiteral("Another Folivo window is working on the database in ") + databaseFolder +
+           QStringLiteral("\r\nIt would save its data over the recovered files. Please close the other Folivo window "
+                          "first and recover again.\r\nNothing has been changed.");
+}
+
+QString fileLockedByOther(const QString& fileName)
+{
+    return QStringLiteral("The file ") + fileName +
+           QStringLiteral(" is locked by another Folivo window that is changing it.\r\nPlease close the other Folivo "
+                          "window first and recover again.\r\nNothing has been changed.");
+}
+
+QString backupIncomplete(const QString& folder, const QStringList& problems)
+{
+    return QStringLiteral("The backup in ") + folder +
+           QStringLiteral(" is incomplete or damaged and was not recovered:\r\n") + problems.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\nNothing has been changed.");
+}
+
+QString oldDatabaseNotRecoverable(const QString& folder)
+{
+    return QStringLiteral("There is an old Database (Folivo 1.6 or older)\r\npresent in the Backup Path: ") + folder +
+           QStringLiteral("\r\nThis version of Folivo cannot convert it, so it was not recovered.\r\nNothing has been "
+                          "changed.");
+}
+
+QString oldBackupQuestion(const QString& folder)
+{
+    return QStringLiteral("There is an old Database (Folivo 1.6 or older)\r\npresent in the Backup Path: ") + folder +
+           QStringLiteral("\r\nShall this backup overwrite the old backup files now?");
+}
+
+QString oldBackupNotRemoved(const QString& folder)
+{
+    return QStringLiteral("Could not remove all old Database files in ") + folder +
+           QStringLiteral("\r\nBackup could not be created!");
+}
+
+QString settingsDamaged(const QString& fileName)
+{
+    return QStringLiteral("Error: File is damaged or end of file not found: ") + fileName;
+}
+
+QString settingsLockedOnLoad(const QString& fileName)
+{
+    return QStringLiteral("Load Error! File ") + fileName +
+           QStringLiteral(" is in use and locked. Close the program that uses the file and try again. Folivo exists "
+                          "now.");
+}
+
+QString settingsLockedOnSave(const QString& fileName)
+{
+    return QStringLiteral("Save Error! File ") + fileName +
+           QStringLiteral(" is in use and locked.\r\nSaving to this file is not possible. Find out which progam locks "
+                          "the file and turn it off.");
+}
+
+QString settingsMissingOnRestore()
+{
+    return QStringLiteral("Error: File Backup.xml not found! Please report this error to ") +
+           FolivoSettings::supportEmail();
+}
+
+}  // namespace BackupTexts
+
+namespace {
+
+const QString kOldDatabaseMark = QStringLiteral("01 Site.ZQ8");
+
+bool entryExists(const QString& name)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(name).constData(), &info) == 0;
+}
+
+// Windows wrote "\" where this edition writes "/".
+QString withForwardSlashes(const QString& folder)
+{
+    QString slashed = folder;
+    slashed.replace(u'\\', u'/');
+    return slashed;
+}
+
+// Folder names that stand for "no backup folder": too short, or what a failed
+// lookup of the folder once recorded.
+bool isPlaceholderFolder(const QString& raw)
+{
+    const QString slashed = withTrailingSeparator(withForwardSlashes(raw.trimmed()));
+    return slashed.size() < 3 || slashed == QLatin1String("#File not found/") || slashed == QLatin1String("Backup/");
+}
+
+void loadSettingsFile(const QString& databaseFolder, TBackupInfo& info)
+{
+    setBackupDefaults(databaseFolder, info);
+    loadBackupFile(databaseFolder + QStringLiteral("Backup.xml"), info);
+}
+
+// A run that was interrupted leaves its temporary folder. One that was
+// interrupted while it replaced the files also holds the old files set aside:
+// that one stays, so nothing the user had is deleted unseen.
+void removeLeftoverStages(const QString& folder, const QString& prefix)
+{
+    const QFileInfoList entries = QDir(folder).entryInfoList({prefix + QStringLiteral("*.tmp")},
+                                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        const QDir aside(entry.absoluteFilePath() + QStringLiteral("/replaced"));
+        if (aside.exists() && !aside.isEmpty())
+            continue;
+        QDir(entry.absoluteFilePath()).removeRecursively();
+    }
+}
+
+QString createStage(const QString& folder, const QString& prefix)
+{
+    const QString guid = createGuidString();
+    if (guid.isEmpty())
+        return QString();
+    const QString stage = folder + prefix + guid + QStringLiteral(".tmp/");
+    return QDir().mkdir(stage) ? stage : QString();
+}
+
+// Puts each staged file in place of its namesake in folder. A replaced file
+// keeps a second name in the stage until all are in place and comes back
+// when one of them cannot be put in place. The name of the failed file, "" on success.
+QString replaceFromStage(const QString& stage, const QString& folder, const QStringList& names,
+                         TFileCopyOperations& operations)
+{
+    enum class THow { Linked, Moved, New };
+    struct TDone
+    {
+        QString name;
+        THow how;
+    };
+    const QString aside = stage + QStringLiteral("replaced/");
+    if (!QDir().mkdir(aside))
+        return names.value(0);
+    std::vector<TDone> done;
+    auto undo = [&]() {
+        for (auto it = done.rbegin(); it != done.rend(); ++it) {
+            const QByteArray target = QFile::encodeName(folder + it->name);
+            if (it->how == THow::New)
+                ::unlink(target.constData());
+            else
+                operations.renameFile(QFile::encodeName(aside + it->name), target);
+        }
+        syncFolder(folder);
+    };
+    for (const QString& name : names) {
+        const QByteArray target = QFile::encodeName(folder + name);
+        const QByteArray old = QFile::encodeName(aside + name);
+        THow how = THow::New;
+        if (entryExists(folder + name)) {
+            // A second name keeps the data file's own name in place the whole time.
+            if (operations.linkFile(target, old) == 0)
+                how = THow::Linked;
+            else if (operations.renameFile(target, old) == 0)
+                how = THow::Moved;
+            else {
+                undo();
+                return name;
+            }
+        }
+        if (operations.renameFile(QFile::encodeName(stage + name), target) != 0) {
+            if (how == THow::Moved)
+                operations.renameFile(old, target);
+            else if (how == THow::Linked)
+                ::unlink(old.constData());
+            undo();
+            return name;
+        }
+        done.push_back({name, how});
+    }
+    syncFolder(folder);
+    return QString();
+}
+
+bool sameChecksum(const QString& first, const QString& second)
+{
+    const QString checksum = getFileChecksum(first);
+    return !checksum.isEmpty() && checksum == getFileChecksum(second);
+}
+
+}  // namespace
+
+QString shortenedFileName(const QString& fileName)
+{
+    if (fileName.size() <= 40)
+        return fileName;
+    return fileName.left(18) + QStringLiteral("...") + fileName.right(19);
+}
+
+TBackupFileSet backupFileSet(const QString& folderArgument)
+{
+    const QString folder = withTrailingSeparator(folderArgument);
+    TBackupFileSet set;
+    const bool allColumns = QFileInfo::exists(folder + getCategoryFilenameFromIndex1to60(kCategoriesPerColumn + 1));
+    const int categories = allColumns ? kCategoryCount : kCategoriesPerColumn;
+    set.maximum = categories + 9;
+    for (int index = 1; index <= categories; ++index)
+        set.required << getCategoryFilenameFromIndex1to60(index);
+    set.names = set.required;
+    const QList<QPair<QString, bool>> others{
+        {QStringLiteral("Backup.xml"), false},   {QStringLiteral("Calendar.xml"), false},
+        {QStringLiteral("Column1.xml"), true},   {QStringLiteral("Column2.xml"), true},
+        {QStringLiteral("Column3.xml"), true},   {QStringLiteral("Plugins.xml"), false},
+        {QStringLiteral("ReminderConfig.xml"), false}, {QStringLiteral("ReminderData.xml"), true},
+        {QStringLiteral("User.xml"), true}};
+    for (const auto& [name, required] : others) {
+        if (required)
+            set.required << name;
+        if (required || QFileInfo::exists(folder + name))
+            set.names << name;
+    }
+    return set;
+}
+
+TInternalLoadSaveState loadDatabaseFile(const QString& folderArgument, const QString& name)
+{
+    const QString folder = withTrailingSeparator(folderArgument);
+    const QString file = folder + name;
+    if (name.endsWith(QLatin1String("-Category.nbw"))) {
+        TCategoryRecord record;
+        return loadCategoryFile(file, record, 0);
+    }
+    if (name.startsWith(QLatin1String("Column")))
+        return readColumnFile(file).columnInternalLoadSaveState;
+    if (name == QLatin1String("User.xml")) {
+        TUser user;
+        loadUserFile(file, folder, user);
+        return user.userInternalLoadSaveState;
+    }
+    if (name == QLatin1String("Plugins.xml")) {
+        TPluginList plugins;
+        loadPluginFile(file, plugins);
+        return plugins.pluginsInternalLoadSaveState;
+    }
+    if (name == QLatin1String("Backup.xml")) {
+        TBackupInfo info;
+        loadSettingsFile(folder, info);
+        return info.backupInternalLoadSaveState;
+    }
+    if (name == QLatin1String("ReminderData.xml")) {
+        ReminderRecords appointments;
+        return readReminderDataFile(file, 0, appointments);
+    }
+    QStringList lines;
+    if (name == QLatin1String("Calendar.xml"))
+        return loadXmlFile(file, QStringLiteral("FolivoCalendar"), 0, lines);
+    if (name == QLatin1String("ReminderConfig.xml"))
+        return loadXmlFile(file, QStringLiteral("FolivoReminderConfiguration"), 0, lines);
+    return RESULT_ERRORINDEX;
+}
+
+QString normalizedBackupFolder(const QString& folder, const QString& databaseFolder)
+{
+    const QString trimmed = folder.trimmed();
+    const QString absolute = QDir::isAbsolutePath(trimmed) ? trimmed : withTrailingSeparator(databaseFolder) + trimmed;
+    return withTrailingSeparator(absolute);
+}
+
+// ---------------------------------------------------------------------------
+
+TBackupWork::TBackupWork(const QString& databaseFolder, TCopyProgressView& view, TUserTalk& talk,
+                         TFileCopyOperations& operations)
+    : m_databaseFolder(withTrailingSeparator(databaseFolder)), m_view(view), m_talk(talk), m_operations(operations)
+{
+}
+
+bool TBackupWork::loadSettings()
+{
+    const QString file = m_databaseFolder + QStringLiteral("Backup.xml");
+    loadSettingsFile(m_databaseFolder, m_info);
+    switch (m_info.backupInternalLoadSaveState) {
+    case RESULT_LOADSAVEOKAY:
+        return true;
+    case RESULT_ERRORNOTEXISTS:
+        // The backup the user asked for is made all the same, into the default folder.
+        setBackupDefaults(m_databaseFolder, m_info);
+        saveBackupFile(m_info, file, false);
+        return true;
+    case RESULT_ERRORLOCKED:
+        m_talk.showError(BackupTexts::settingsLockedOnLoad(file));
+        return false;
+    default:
+        m_talk.showError(BackupTexts::settingsDamaged(file));
+        return false;
+    }
+}
+
+bool TBackupWork::takeDefaultFolder()
+{
+    const QString folder = m_databaseFolder + QStringLiteral("Backup/");
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) {
+        m_talk.showError(BackupTexts::cannotCreateFolder(folder));
+        return false;
+    }
+    m_info.backupPath = folder;
+    return true;
+}
+
+bool TBackupWork::checkBackupFolder()
+{
+    const QString defaultFolder = m_databaseFolder + QStringLiteral("Backup/");
+    const QString raw = m_info.backupPath;
+    const QString folder = normalizedBackupFolder(raw, m_databaseFolder);
+    auto offerDefault = [&]() {
+        if (m_talk.askYesNo(BackupTexts::defaultFolderQuestion(defaultFolder)))
+            return takeDefaultFolder();
+        m_talk.showInformation(BackupTexts::backupAborted());
+        return false;
+    };
+    if (isPlaceholderFolder(raw) || isSameFolder(folder, m_databaseFolder)) {
+        if (!offerDefault())
+            return false;
+    } else if (!QFileInfo(folder).isDir()) {
+        if (m_talk.askYesNo(BackupTexts::createFolderQuestion(folder))) {
+            if (!QDir().mkdir(folder)) {
+                m_talk.showError(BackupTexts::cannotCreateFolder(folder));
+                return false;
+            }
+            m_info.backupPath = folder;
+        } else if (!offerDefault()) {
+            return false;
+        }
+    } else {
+        m_info.backupPath = folder;
+    }
+    return QFileInfo(m_info.backupPath).isDir();
+}
+
+bool TBackupWork::removeOldDatabase()
+{
+    const QString folder = m_info.backupPath;
+    if (!m_talk.askYesNo(BackupTexts::oldBackupQuestion(folder))) {
+        m_talk.showInformation(BackupTexts::backupAborted());
+        return false;
+    }
+    QStringList names{QStringLiteral("Config.ZQ8")};
+    for (int number = 1; number <= kCategoryCount; ++number)
+        names << QStringLiteral("%1 Site.ZQ8").arg(number, 2, 10, QLatin1Char('0'));
+    bool removed = true;
+    for (const QString& name : names) {
+        if (entryExists(folder + name) && !QFile::remove(folder + name))
+            removed = false;
+    }
+    if (!removed)
+        m_talk.showError(BackupTexts::oldBackupNotRemoved(folder));
+    return removed;
+}
+
+void TBackupWork::displayBackupError(const QString& path)
+{
+    if (m_errorShown)
+        return;
+    m_errorShown = true;
+    m_talk.showError(BackupTexts::backupError(path));
+}
+
+void TBackupWork::displayBackupChecksumError(const QString& fileName)
+{
+    if (m_errorShown)
+        return;
+    m_errorShown = true;
+    m_talk.showError(BackupTexts::backupChecksumError(fileName));
+}
+
+bool TBackupWork::BackupFiles()
+{
+    const QString target = m_info.backupPath;
+    const TBackupFileSet set = backupFileSet(m_databaseFolder);
+    m_view.startProgress(set.maximum);
+    removeLeftoverStages(target, QLatin1String(kBackupStagePrefix));
+    const QString stage = createStage(target, QLatin1String(kBackupStagePrefix));
+    if (stage.isEmpty()) {
+        displayBackupError(target);
+        return false;
+    }
+    for (const QString& name : set.names) {
+        const QString source = m_databaseFolder + name;
+        m_view.showTargetAndSource(source, target + name);
+        // On Linux an ordinary overwrite of a file by itself empties it.
+        if (isSameFile(source, target + name)) {
+            displayBackupError(target);
+            break;
+        }
+        if (copyFileDurably(source, stage + name, m_operations) != 0) {
+            displayBackupError(target);
+            break;
+        }
+        if (!sameChecksum(source, stage + name)) {
+            displayBackupChecksumError(target + name);
+            break;
+        }
+        m_view.advanceProgressBar();
+    }
+    if (!m_errorShown) {
+        const QString failed = replaceFromStage(stage, target, set.names, m_operations);
+        if (!failed.isEmpty())
+            displayBackupError(target);
+    }
+    QDir(stage).removeRecursively();
+    return !m_errorShown;
+}
+
+void TBackupWork::saveBackupInfo()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_info.backupLastPath = m_info.backupPath;
+    m_info.backupLastYear = now.date().year();
+    m_info.backupLastMonth = uint8_t(now.date().month());
+    m_info.backupLastDay = uint8_t(now.date().day());
+    m_info.backupLastHour = uint8_t(now.time().hour());
+    m_info.backupLastMinute = uint8_t(now.time().minute());
+    const QString file = m_databaseFolder + QStringLiteral("Backup.xml");
+    if (!saveBackupFile(m_info, file, false))
+        m_talk.showError(BackupTexts::settingsLockedOnSave(file));
+}
+
+TWorkEnd TBackupWork::run()
+{
+    if (!loadSettings() || !checkBackupFolder())
+        return TWorkEnd::AtOnce;
+    if (entryExists(m_info.backupPath + kOldDatabaseMark) && !removeOldDatabase())
+        return TWorkEnd::AfterResult;
+    if (BackupFiles()) {
+        m_succeeded = true;
+        saveBackupInfo();
+    }
+    return TWorkEnd::AfterResult;
+}
+
+// ---------------------------------------------------------------------------
+
+TRestoreWork::TRestoreWork(const QString& databaseFolder, TCopyProgressView& view, TUserTalk& talk,
+                           TFileCopyOperations& operations)
+    : m_databaseFolder(withTrailingSeparator(databaseFolder)), m_view(view), m_talk(talk), m_operations(operations)
+{
+}
+
+bool TRestoreWork::loadSettings()
+{
+    const QString file = m_databaseFolder + QStringLiteral("Backup.xml");
+    loadSettingsFile(m_databaseFolder, m_info);
+    switch (m_info.backupInternalLoadSaveState) {
+    case RESULT_LOADSAVEOKAY:
+        return true;
+    case RESULT_ERRORNOTEXISTS:
+        m_talk.showError(BackupTexts::settingsMissingOnRestore());
+        return false;
+    case RESULT_ERRORLOCKED:
+        m_talk.showError(BackupTexts::settingsLockedOnLoad(file));
+        return false;
+    default:
+        m_talk.showError(BackupTexts::settingsDamaged(file));
+        return false;
+    }
+}
+
+bool TRestoreWork::checkBackupFolder()
+{
+    m_folder = normalizedBackupFolder(m_info.backupPath, m_databaseFolder);
+    if (isPlaceholderFolder(m_info.backupPath) || !QFileInfo(m_folder).isDir() ||
+        isSameFolder(m_folder, m_databaseFolder)) {
+        m_talk.showError(BackupTexts::restoreFolderNotReady(m_folder));
+        return false;
+    }
+    return true;
+}
+
+bool TRestoreWork::refuseWhileOthersWork()
+{
+    // Another program on this database would save its category, columns and
+    // settings over the recovered files later, and the copy would clear its locks.
+    if (anotherInstanceWorksOn(m_databaseFolder)) {
+        m_talk.showError(BackupTexts::otherInstanceRunning(m_databaseFolder));
+        return true;
+    }
+    const QString locked = firstLockedDataFile(m_databaseFolder);
+    if (!locked.isEmpty()) {
+        m_talk.showError(BackupTexts::fileLockedByOther(locked));
+        return true;
+    }
+    return false;
+}
+
+bool TRestoreWork::checkBackupContents(const TBackupFileSet& set)
+{
+    QStringList problems;
+    for (const QString& name : set.names) {
+        if (!QFileInfo(m_folder + name).isFile()) {
+            problems << QStringLiteral("missing: ") + name;
+            continue;
+        }
+        const TInternalLoadSaveState state = loadDatabaseFile(m_folder, name);
+        if (state != RESULT_LOADSAVEOKAY)
+            problems << QStringLiteral("damaged: ") + name + QStringLiteral(" (") + loadStateName(state) + u')';
+    }
+    if (problems.isEmpty())
+        return true;
+    m_talk.showError(BackupTexts::backupIncomplete(m_folder, problems));
+    return false;
+}
+
+void TRestoreWork::displayRecoverError(const QString& fileName)
+{
+    if (m_errorShown)
+        return;
+    m_errorShown = true;
+    m_talk.showError(BackupTexts::recoverError(fileName));
+}
+
+void TRestoreWork::displayRecoverChecksumError(const QString& fileName)
+{
+    if (m_errorShown)
+        return;
+    m_errorShown = true;
+    m_talk.showError(BackupTexts::recoverChecksumError(fileName));
+}
+
+bool TRestoreWork::RecoverFiles()
+{
+    const TBackupFileSet set = backupFileSet(m_folder);
+    if (!checkBackupContents(set))
+        return false;
+    m_view.startProgress(set.maximum);
+    removeLeftoverStages(m_databaseFolder, QLatin1String(kRestoreStagePrefix));
+    const QString stage = createStage(m_databaseFolder, QLatin1String(kRestoreStagePrefix));
+    if (stage.isEmpty()) {
+        displayRecoverError(m_databaseFolder);
+        return false;
+    }
+    for (const QString& name : set.names) {
+        const QString source = m_folder + name;
+        const QString target = m_databaseFolder + name;
+        m_view.showTargetAndSource(source, target);
+        if (copyFileDurably(source, stage + name, m_operations) != 0) {
+            displayRecoverError(target);
+            break;
+        }
+        if (!sameChecksum(source, stage + name)) {
+            displayRecoverChecksumError(target);
+            break;
+        }
+        m_view.advanceProgressBar();
+    }
+    if (!m_errorShown) {
+        const QString failed = replaceFromStage(stage, m_databaseFolder, set.names, m_operations);
+        if (!failed.isEmpty())
+            displayRecoverError(m_databaseFolder + failed);
+    }
+    QDir(stage).removeRecursively();
+    return !m_errorShown;
+}
+
+TWorkEnd TRestoreWork::run()
+{
+    if (!loadSettings() || !checkBackupFolder() || refuseWhileOthersWork())
+        return TWorkEnd::AtOnce;
+    if (!m_talk.askYesNo(BackupTexts::restoreQuestion(m_folder)))
+        return TWorkEnd::AtOnce;
+    // The conversion of such a database runs only at a program start that finds
+    // it in the data folder; recovered over the current files it would be lost.
+    if (entryExists(m_folder + kOldDatabaseMark) &&
+        !entryExists(m_folder + getCategoryFilenameFromIndex1to60(1))) {
+        m_talk.showError(BackupTexts::oldDatabaseNotRecoverable(m_folder));
+        return TWorkEnd::AfterResult;
+    }
+    m_restored = RecoverFiles();
+    return TWorkEnd::AfterResult;
+}
