@@ -37,6 +37,7 @@ public:
 
     explicit TFullDisk(TKind kind) : m_kind(kind)
     {
+        m_startFolder = QDir::currentPath();
         m_folder = m_root.filePath("data");
         QDir().mkpath(m_folder);
         if (kind == TKind::Tmpfs) {
@@ -51,6 +52,8 @@ public:
     ~TFullDisk()
     {
         makeRoom();
+        // The main window works in its data folder; a mount in use stays.
+        QDir::setCurrent(m_startFolder);
         if (m_mounted) {
             QProcess umount;
             umount.start("umount", {m_folder});
@@ -113,6 +116,7 @@ private:
     QTemporaryDir m_root;
     QString m_folder;
     QString m_reason;
+    QString m_startFolder;
     bool m_mounted = false;
     bool m_filled = false;
     bool m_limited = false;
