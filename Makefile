@@ -4,7 +4,7 @@ BUILD   ?= build
 JOBS    ?= 2
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build dist run test bench fuzz clean
+.PHONY: all deps configure build dist run test crashtest bench fuzz clean
 
 all: dist
 
@@ -28,6 +28,14 @@ build: configure
 
 test: build
 	@./scripts/run-tests.sh $(BUILD) $(JOBS)
+
+# The long form of the crash test: 200 kills for each of the six writers, the
+# start-up recovery after every kill and the whole program started after every
+# fifth (CRASH_PROGRAM_EVERY=1: after every kill). Figures per writer at the end.
+CRASH_KILLS ?= 200
+CRASH_PROGRAM_EVERY ?= 5
+crashtest: build
+	FV_CRASH_KILLS=$(CRASH_KILLS) FV_CRASH_PROGRAM_EVERY=$(CRASH_PROGRAM_EVERY) $(BUILD)/tests/CrashTest
 
 bench: build
 	@for b in $(BUILD)/bench/fv_bench_*; do $$b; done

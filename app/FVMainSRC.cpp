@@ -253,6 +253,7 @@ void TForm1::tmrAnwendungsStartOnTimer()
     m_reminders.loadReminder();
     if (m_state.emergency)
         return;
+    m_remindersLoaded = true;
     tmrAnwendungStartOneSecond->start();
 }
 
@@ -335,13 +336,21 @@ void TForm1::ExitFolivo(bool force)
     }
 }
 
+void TForm1::endSession()
+{
+    m_state.sessionEnding = true;
+    ExitFolivo(true);
+}
+
 void TForm1::FormClose()
 {
     if (m_state.restart)
         return;
     try {
         beginExitSaves(m_state);
-        m_reminders.saveReminder();
+        // Before start-up has read them, the appointments are not this run's to write.
+        if (m_remindersLoaded)
+            m_reminders.saveReminder();
         m_columns.saveColumns();
         saveUserData();
         SaveCategory();

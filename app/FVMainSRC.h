@@ -78,6 +78,8 @@ public:
 
     // Exit paths.
     void ExitFolivo(bool force);
+    // Logout, shutdown or a kill signal: the exit with saving, asking nothing.
+    void endSession();
     void FormClose();
     void ExitNoSaveClick();
     void NotfallExitNixSpeichern(bool showMessage);
@@ -198,6 +200,7 @@ private:
     bool m_textsTranslated = false;
     bool m_ended = false;
     bool m_exiting = false;
+    bool m_remindersLoaded = false;
     int m_exitCode = 0;
 
     QTimer* tmrAnwendungsStart = nullptr;

@@ -18,6 +18,12 @@ void TProgramContext::setBusyCursor(bool busy)
     }
 }
 
+void TProgramContext::sleepMs(int milliseconds)
+{
+    if (!m_sessionEnding)
+        TStorageContext::sleepMs(milliseconds);
+}
+
 void TProgramContext::emergencyExit()
 {
     if (m_emergencyExit)

@@ -11,8 +11,12 @@ class TProgramContext : public TStorageContext
 public:
     explicit TProgramContext(TUserTalk& talk) : m_talk(talk) {}
 
-    TUserTalk& talk() override { return m_talk; }
+    // Once the session ends nobody is there to answer: boxes go to standard
+    // error, questions are answered with no and nothing waits.
+    TUserTalk& talk() override { return m_sessionEnding ? m_console : m_talk; }
     void setBusyCursor(bool busy) override;
+    void sleepMs(int milliseconds) override;
+    void setSessionEnding(bool ending) { m_sessionEnding = ending; }
     void emergencyExit() override;
     void showInFileManager(const QString& fileName) override;
 
@@ -20,6 +24,8 @@ public:
 
 private:
     TUserTalk& m_talk;
+    TConsoleTalk m_console;
+    bool m_sessionEnding = false;
     std::function<void()> m_emergencyExit;
     int m_busyDepth = 0;
 };

@@ -7,6 +7,7 @@
 #include "RunningInstances.h"
 #include "ScriptedTalk.h"
 #include "SingleInstance.h"
+#include "shell/SessionEnd.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +46,9 @@ int runFolivo(int argc, char* argv[])
     TFolivoApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Folivo"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Folivo"));
+    // Folivo ends through its exit paths only, never because its last visible
+    // window closed (an alarm or a box while the main window is in the tray).
+    QApplication::setQuitOnLastWindowClosed(false);
 
     std::unique_ptr<TUserTalk> talk = createTalk();
     TProgramContext context(*talk);
@@ -52,6 +56,15 @@ int runFolivo(int argc, char* argv[])
 
     TSingleInstance instance(TSingleInstance::defaultName());
     TForm1* form = nullptr;
+    // Caught from here on, so a logout during start-up never ends the process
+    // half way; the window's exit runs once the window is complete.
+    TSessionEnd sessionEnd;
+    QObject::connect(&sessionEnd, &TSessionEnd::sessionEnding, &sessionEnd, [&context, &form](int signalNumber) {
+        traceEvent(QStringLiteral("session-end %1").arg(signalNumber));
+        context.setSessionEnding(true);
+        if (form)
+            form->runState().sessionEnding = true;
+    });
     if (instance.start() == TSingleInstance::TOutcome::OtherCameForward) {
         traceEvent(QStringLiteral("handed-over"));
         setStorageContext(nullptr);
@@ -87,11 +100,13 @@ int runFolivo(int argc, char* argv[])
                 traceEvent(QStringLiteral("came-forward"));
             return came;
         });
+        sessionEnd.setCloseRequest([&mainWindow]() { mainWindow.endSession(); });
         exitCode = mainWindow.hasEnded() ? mainWindow.exitCode() : app.exec();
         if (auto* boxes = dynamic_cast<TMessageBoxTalk*>(talk.get()))
             boxes->setParentWindow(nullptr);
         app.setExceptionHandler({});
         instance.setComeForwardHandler([]() { return false; });
+        sessionEnd.setCloseRequest({});
         form = nullptr;
         context.setEmergencyExit({});
     }

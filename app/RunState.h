@@ -36,6 +36,9 @@ struct TRunState
     // Set while font sizes and the zoom are applied to the page elements: their
     // change signals are no edits then.
     bool fontAdjusting = false;
+    // The session ends from outside (logout, kill): saves are tried once, without
+    // questions or waits, and what still fails is reported on standard error.
+    bool sessionEnding = false;
     // Offered once a save failed, so the user can leave without saving.
     bool exitNoSaveEnabled = false;
 };

@@ -95,19 +95,22 @@ QStringList columnFileLines(const TColumn& column)
 }
 
 bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown, QString* stranded,
-                     double* timestamp)
+                     double* timestamp, TColumnVersionCheck* check)
 {
     const QByteArray bytes = CodePage1252::joinLines(columnFileLines(column));
-    TSafeSaveResult result = safeSaveBytes(fileName, bytes);
+    const TFileVersion* expected = check ? check->expected : nullptr;
+    TSafeSaveResult result = safeSaveBytes(fileName, bytes, expected);
     using TStep = TSafeSaveResult::TStep;
     if ((result.failedStep == TStep::CreateTemp || result.failedStep == TStep::WriteTemp) && !saveErrorShown) {
         sleepWithBusyCursor(10000);
-        result = safeSaveBytes(fileName, bytes);
+        result = safeSaveBytes(fileName, bytes, expected);
     }
     switch (result.failedStep) {
     case TStep::Done:
         if (timestamp)
             *timestamp = result.timestamp;
+        if (check)
+            check->written = result.version;
         return true;
     case TStep::CreateTemp:
     case TStep::WriteTemp:
@@ -123,7 +126,10 @@ bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveEr
                                    {result.tempFile, result.backupFile});
         return false;
     case TStep::DeleteBackup:
-    case TStep::Replaced:  // not asked for: columns are written under their own lock
+        return false;
+    case TStep::Replaced:
+        if (check)
+            check->replaced = true;
         return false;
     }
     return false;

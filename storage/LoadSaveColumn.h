@@ -54,10 +54,20 @@ void clearColumn(TColumn& column);
 // timestamp receives the time of the file that was read (-1 when none was).
 TColumn readColumnFile(const QString& fileName, double* timestamp = nullptr);
 QStringList columnFileLines(const TColumn& column);
+// With expected set, the file is replaced only while it is still that version;
+// replaced tells that another instance saved it in the meantime.
+struct TColumnVersionCheck
+{
+    const TFileVersion* expected = nullptr;
+    TFileVersion written;   // the new file's version after a save
+    bool replaced = false;  // nothing written: the file is no longer the expected version
+};
+
 // Writes through the safe-save sequence; true on success. When the file is left
 // missing, stranded names where its new and old content are.
 bool writeColumnFile(const TColumn& column, const QString& fileName, bool saveErrorShown,
-                     QString* stranded = nullptr, double* timestamp = nullptr);
+                     QString* stranded = nullptr, double* timestamp = nullptr,
+                     TColumnVersionCheck* check = nullptr);
 
 // Default column records that a first start writes.
 TColumn defaultColumn(int columnNumber);

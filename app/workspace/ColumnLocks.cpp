@@ -111,6 +111,14 @@ bool TColumnLocks::lockColumn()
     if (AktuelleReiheSchreibgeschützt())
         AppMessages::showError(QStringLiteral("Error in lockColumn: already write protected!"));
     setFileReadOnly(m_columns.columnFileName(number), true);
+    // Saved by another instance between the test and the mark: the mark sits on
+    // content this instance has not read, so read it now. A save that still
+    // slips in later is merged when this one saves.
+    if (AktuelleReiheZeitstempelGeändert()) {
+        reload(number);
+        call(m_hooks.refreshColumns);
+        setFileReadOnly(m_columns.columnFileName(number), true);
+    }
     m_state.dirty.column(number) = true;
     return true;
 }
@@ -154,24 +162,35 @@ bool TColumnLocks::lockAllColumns()
 void TColumnLocks::UNlockColumnAndSave()
 {
     const int number = m_columns.selectedColumn();
-    if (!AktuelleReiheSchreibgeschützt()) {
+    // A change without the mark: another instance has saved the column
+    // meanwhile, and the save merges this change into its file instead of
+    // dropping it. Without a change there was no lock.
+    if (!AktuelleReiheSchreibgeschützt() && !m_state.dirty.column(number)) {
         AppMessages::showError(QStringLiteral("Error while unlocking Column: No lock found!"));
         return;
     }
-    setFileReadOnly(m_columns.columnFileName(number), false);
+    releaseBySaving(number);
+}
+
+void TColumnLocks::releaseBySaving(int number)
+{
+    // The saved file comes without the mark, so the lock ends in the same step
+    // as the new content appears; cleared before, another instance could take
+    // the column and change the old content in between.
     m_columns.saveColumn(number);
+    if (m_state.dirty.column(number))
+        setFileReadOnly(m_columns.columnFileName(number), false);
 }
 
 void TColumnLocks::UNlockAllColumnsAndSave()
 {
     for (int number = 1; number <= kColumnCount; ++number) {
-        if (!IstReiheSchreibgeschützt(number)) {
+        if (!IstReiheSchreibgeschützt(number) && !m_state.dirty.column(number)) {
             AppMessages::showError(
                 QStringLiteral("Error in UNlockAllColumnsAndSave: Unlock Column %1 without Lock!").arg(number));
             continue;
         }
-        setFileReadOnly(m_columns.columnFileName(number), false);
-        m_columns.saveColumn(number);
+        releaseBySaving(number);
     }
 }
 

@@ -48,6 +48,7 @@ public:
 
 private:
     bool foreignLock(int number);
+    void releaseBySaving(int number);
     void reload(int number);
     void call(const std::function<void()>& hook) const
     {

@@ -86,21 +86,101 @@ void TColumns::loadColumn(int number)
         AppMessages::showError(
             QStringLiteral("Error in loadColumn%1: Column is changed and load called!").arg(number));
     }
+    const size_t index = size_t(number - 1);
     double timestamp = -1;
+    const TFileVersion version = getFileVersion(columnFileName(number));
     const TColumn record =
         loadColumnData(number, columnFileName(number), QStringLiteral("Column%1.xml").arg(number), &timestamp);
     if (m_state.emergency)
         return;
     column(number) = record;
-    m_timestamps[size_t(number - 1)] = timestamp;
+    m_timestamps[index] = timestamp;
+    m_onDisk[index] = record;
+    // The version before the read: replaced while it was read, the file no longer
+    // matches it, so the next save merges instead of trusting this read.
+    m_versions[index] = version;
+}
+
+namespace {
+
+bool sameCategory(const TCategory& a, const TCategory& b)
+{
+    return a.categoryName == b.categoryName && a.categoryColor == b.categoryColor;
+}
+
+}  // namespace
+
+bool TColumns::mergeWithSavedFile(int number)
+{
+    const size_t index = size_t(number - 1);
+    const QString file = columnFileName(number);
+    TColumn theirs;
+    TFileVersion version;
+    double timestamp = -1;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        version = getFileVersion(file);
+        theirs = readColumnFile(file, &timestamp);
+        if (theirs.columnInternalLoadSaveState != RESULT_LOADSAVEOKAY)
+            return false;
+        if (getFileVersion(file) == version)
+            break;
+        version = TFileVersion();
+    }
+    if (!version.known())
+        return false;
+    TColumn merged = theirs;
+    QStringList overwritten;
+    for (int i = 1; i <= kCategoriesPerColumn; ++i) {
+        const TCategory& ours = column(number).category(i);
+        if (sameCategory(ours, m_onDisk[index].category(i)))
+            continue;
+        // Both changed one category: this instance's change is the newer one.
+        if (!sameCategory(theirs.category(i), m_onDisk[index].category(i)) && !sameCategory(theirs.category(i), ours))
+            overwritten << theirs.category(i).categoryName;
+        merged.category(i) = ours;
+    }
+    column(number) = merged;
+    m_onDisk[index] = theirs;
+    m_versions[index] = version;
+    m_timestamps[index] = timestamp;
+    if (!overwritten.isEmpty()) {
+        AppMessages::showError(QStringLiteral("Another Folivo window changed the categories %1 at the same time. "
+                                              "Your change replaces theirs.")
+                                   .arg(overwritten.join(QStringLiteral(", "))));
+    }
+    return true;
 }
 
 void TColumns::saveColumn(int number)
 {
     if (!m_state.dirty.column(number) || m_state.emergency)
         return;
-    saveColumnData(column(number), columnFileName(number), m_state.dirty.column(number),
-                   &m_timestamps[size_t(number - 1)]);
+    const size_t index = size_t(number - 1);
+    const QString file = columnFileName(number);
+    saveWithFailurePolicy(m_state, file, m_state.dirty.column(number), [&](bool noWait) {
+        // Each round merges what another instance saved in between, so none of
+        // its changes is written over with an older copy.
+        for (int round = 0; round < 20; ++round) {
+            QString stranded;
+            TColumnVersionCheck check;
+            check.expected = m_versions[index].known() ? &m_versions[index] : nullptr;
+            const bool ok = writeColumnFile(column(number), file, noWait, &stranded, &m_timestamps[index], &check);
+            if (!stranded.isEmpty()) {
+                AppMessages::showError(QStringLiteral("Save Error! The file %1 could not be put back in place. Its "
+                                                      "content is kept in these files of the same folder:\r\n")
+                                           .arg(file) +
+                                       stranded);
+            }
+            if (ok) {
+                m_onDisk[index] = column(number);
+                m_versions[index] = check.written;
+                return true;
+            }
+            if (!check.replaced || !mergeWithSavedFile(number))
+                return false;
+        }
+        return false;
+    });
 }
 
 void TColumns::saveColumns()

@@ -51,10 +51,18 @@ public:
     QString getCategoryColorAsString();
 
 private:
+    // Another instance saved the column since this one read it: its file is
+    // read again and this instance's changed categories are put over it.
+    bool mergeWithSavedFile(int number);
+
     QString m_dataFolder;
     TRunState& m_state;
     std::array<TColumn, 3> m_columns;
     std::array<double, 3> m_timestamps{-1, -1, -1};
+    // Each column as its file held it when this instance last read or wrote it,
+    // and that file's version: what a save compares with and merges against.
+    std::array<TColumn, 3> m_onDisk;
+    std::array<TFileVersion, 3> m_versions;
     int m_selectedColumn = 1;
     int m_selectedCategory = 1;
 };

@@ -2,13 +2,15 @@
 
 #include "AppMessages.h"
 
+#include <cstdio>
+
 bool saveWithFailurePolicy(TRunState& state, const QString& fileName, bool& changed,
                            const std::function<bool(bool noWait)>& save)
 {
     for (;;) {
         bool saved = false;
         try {
-            saved = save(state.SaveErrorShown);
+            saved = save(state.SaveErrorShown || state.sessionEnding);
         } catch (...) {
             saved = false;
         }
@@ -19,6 +21,10 @@ bool saveWithFailurePolicy(TRunState& state, const QString& fileName, bool& chan
         }
         changed = true;
         state.exitNoSaveEnabled = true;
+        if (state.sessionEnding) {
+            std::fprintf(stderr, "Folivo: could not save %s\n", qPrintable(fileName));
+            return false;
+        }
         if (state.SaveErrorShown)
             return false;
         if (!AppMessages::askYesNo(AppMessages::saveRetryQuestion(fileName))) {

@@ -66,6 +66,54 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"Column2.xml"}));
     }
 
+    // Two windows on one folder, the second saving from the copy it read before
+    // the first one's save: nothing of the first is written over, and where both
+    // changed one category the user is told.
+    void saveFromAnOlderCopyMergesTheOtherSave()
+    {
+        TTestContext context;
+        QTemporaryDir dir;
+        QVERIFY(writeColumnFile(defaultColumn(1), dir.filePath("Column1.xml"), false));
+        TRunState firstState;
+        TRunState secondState;
+        TColumns first(dir.path(), firstState);
+        TColumns second(dir.path(), secondState);
+        first.loadColumn(1);
+        second.loadColumn(1);
+
+        first.column(1).category(2).categoryName = "First";
+        first.column(1).category(4).categoryName = "First four";
+        firstState.dirty.column1 = true;
+        first.saveColumn(1);
+        QVERIFY(!firstState.dirty.column1);
+
+        second.column(1).category(3).categoryName = "Second";
+        second.column(1).category(4).categoryName = "Second four";
+        second.column(1).category(5).categoryColor = CATEGORYRED;
+        secondState.dirty.column1 = true;
+        second.saveColumn(1);
+        QVERIFY(!secondState.dirty.column1);
+
+        const TColumn saved = readColumnFile(dir.filePath("Column1.xml"));
+        QCOMPARE(saved.category(2).categoryName, QStringLiteral("First"));
+        QCOMPARE(saved.category(3).categoryName, QStringLiteral("Second"));
+        QCOMPARE(saved.category(4).categoryName, QStringLiteral("Second four"));
+        QCOMPARE(saved.category(5).categoryColor, uint8_t(CATEGORYRED));
+        QCOMPARE(second.column(1).category(2).categoryName, QStringLiteral("First"));
+        QCOMPARE(context.scripted.texts(TScriptedTalk::TKind::Error),
+                 QStringList{"Another Folivo window changed the categories First four at the same time. Your "
+                             "change replaces theirs."});
+
+        // The first one's next save starts from the merged file in turn.
+        first.column(1).category(6).categoryName = "First six";
+        firstState.dirty.column1 = true;
+        first.saveColumn(1);
+        const TColumn again = readColumnFile(dir.filePath("Column1.xml"));
+        QCOMPARE(again.category(3).categoryName, QStringLiteral("Second"));
+        QCOMPARE(again.category(6).categoryName, QStringLiteral("First six"));
+        QCOMPARE(context.scripted.texts(TScriptedTalk::TKind::Error).size(), 1);
+    }
+
     void failedColumnSaveAsksOnceAndKeepsTheRecord()
     {
         TTestContext context;

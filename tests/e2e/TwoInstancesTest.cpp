@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 namespace {
 
 constexpr int kTimeoutMs = 30000;
@@ -180,6 +182,41 @@ private Q_SLOTS:
         // No box but the one question in either window.
         QVERIFY2(!readAll(logA).contains("error:"), readAll(logA).constData());
         QVERIFY2(!readAll(logB).contains("error:"), readAll(logB).constData());
+    }
+
+    // A logout, a kill or Ctrl+C while typed text is not saved yet: the
+    // program saves it on the way out and ends with 0.
+    void typedTextSurvivesTheSessionEnd_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void typedTextSurvivesTheSessionEnd()
+    {
+        QFETCH(int, signalNumber);
+        const QString category = m_folder + "/01-01-Category.nbw";
+        const QString log = m_root.filePath(QStringLiteral("end%1.log").arg(signalNumber));
+        QProcess fv;
+        fv.setProcessEnvironment(environment(log, true));
+        fv.start(m_folder + "/fv", {});
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(log).contains("event: started"), kTimeoutMs);
+        const QString window = windowOf(fv);
+        QVERIFY(!window.isEmpty());
+        const QString word = QStringLiteral("unsaved%1note").arg(QString::fromLatin1(QTest::currentDataTag()).toLower());
+        typeInto(window, {word});
+        QTRY_VERIFY_WITH_TIMEOUT(isFileReadOnly(category), kTimeoutMs);
+        QVERIFY(!readAll(category).contains(word.toLatin1()));
+
+        ::kill(pid_t(fv.processId()), signalNumber);
+        QVERIFY(fv.waitForFinished(kTimeoutMs));
+        QCOMPARE(fv.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(fv.exitCode(), 0);
+        QVERIFY2(readAll(category).contains(word.toLatin1()), readAll(log).constData());
+        QVERIFY(!isFileReadOnly(category));
+        QVERIFY2(!readAll(log).contains("question:"), readAll(log).constData());
     }
 };
 

@@ -1,0 +1,261 @@
+// Kills a process at random instants while it saves a data file with the
+// program's own writer, many times for every writer. After each kill the
+// start-up recovery runs on the folder (now and then the whole program starts
+// on it and ends by SIGTERM), and then:
+//   - the data file holds, byte for byte, the last version the saver finished
+//     or the one it was writing, never anything else, nothing empty or cut;
+//   - no temporary or backup file of a save is left, except those the recovery
+//     kept and named to the user;
+//   - fvtool verify finds the folder healthy.
+//
+// FV_CRASH_KILLS (kills per writer, 18 by default) and FV_CRASH_PROGRAM_EVERY
+// (the whole program starts after every n-th kill, 6 by default) make the long
+// form: make crashtest.
+
+#include "CrashWriters.h"
+#include "SaveRecovery.h"
+#include "StorageContext.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+
+int setting(const char* name, int fallback)
+{
+    const int value = qEnvironmentVariableIntValue(name);
+    return value > 0 ? value : fallback;
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// The saver ran as far as its last "saved" line.
+int lastSaved(const QByteArray& output)
+{
+    int last = -1;
+    for (const QByteArray& line : output.split('\n')) {
+        if (line.startsWith("saved "))
+            last = line.mid(6).toInt();
+    }
+    return last;
+}
+
+struct TFigures
+{
+    int kills = 0;
+    int killedBeforeFirstSave = 0;
+    int newContent = 0;  // kills after which the version being written was in place
+    int keptLeftovers = 0;
+    int programStarts = 0;
+    int verified = 0;
+    qint64 milliseconds = 0;
+};
+
+}  // namespace
+
+class CrashTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    QString m_folder;
+    QString m_log;
+    QRandomGenerator m_random{quint32(QDateTime::currentMSecsSinceEpoch())};
+    QMap<QString, TFigures> m_figures;
+
+    QProcessEnvironment programEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("FV_SCRIPTED_TALK", m_log);
+        env.insert("HOME", m_root.path());
+        env.insert("TMPDIR", m_root.path());
+        env.remove("XDG_RUNTIME_DIR");
+        return env;
+    }
+
+    // Starts fv on the folder, waits until it is up and ends it as a logout does.
+    void runProgram()
+    {
+        QFile::remove(m_log);
+        QProcess fv;
+        fv.setProcessEnvironment(programEnvironment());
+        fv.start(m_folder + "/fv", {});
+        QVERIFY(fv.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(m_log).contains("event: started"), kTimeoutMs);
+        ::kill(pid_t(fv.processId()), SIGTERM);
+        QVERIFY(fv.waitForFinished(kTimeoutMs));
+        QCOMPARE(fv.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(fv.exitCode(), 0);
+    }
+
+    void verifyFolder()
+    {
+        QProcess tool;
+        tool.start(m_folder + "/fvtool", {"verify", m_folder});
+        QVERIFY(tool.waitForFinished(kTimeoutMs));
+        const QByteArray output = tool.readAllStandardOutput();
+        if (tool.exitCode() != 0)
+            qWarning("%s", output.constData());
+        QCOMPARE(tool.exitCode(), 0);
+    }
+
+    // Leftovers of saves under their own names, and the kept ones.
+    QStringList leftovers(const QString& kind) const
+    {
+        static const QRegularExpression pattern(QStringLiteral("_(ds|nw|kept)_\\{[0-9A-F-]{36}\\}\\.tmp$"));
+        QStringList found;
+        for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden)) {
+            const QRegularExpressionMatch match = pattern.match(name);
+            if (match.hasMatch() && (kind.isEmpty() || match.captured(1) == kind))
+                found << name;
+        }
+        return found;
+    }
+
+    // The time one save takes, so the kills spread over whole saves.
+    qint64 saveMicroseconds(const QString& writer)
+    {
+        QProcess saver;
+        QElapsedTimer clock;
+        clock.start();
+        saver.start(QStringLiteral(FV_CRASH_SAVER), {writer, m_folder, "1", "20"});
+        if (!saver.waitForFinished(kTimeoutMs) || saver.exitCode() != 0)
+            return -1;
+        return clock.nsecsElapsed() / 1000 / 20;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_folder = m_root.filePath("prog");
+        m_log = m_root.filePath("talk.log");
+        QVERIFY(QDir().mkpath(m_folder + "/System"));
+        QVERIFY(copyFile(FV_DIST_DIR "/fv", m_folder + "/fv"));
+        QVERIFY(copyFile(FV_DIST_DIR "/fvtool", m_folder + "/fvtool"));
+        QVERIFY(copyFile(FV_DIST_DIR "/System/libfv.so", m_folder + "/System/libfv.so"));
+        // The first start makes every file; later starts only recover and read.
+        runProgram();
+        verifyFolder();
+    }
+
+    void killDuringSaves_data()
+    {
+        QTest::addColumn<QString>("writer");
+        for (const QString& writer : CrashWriters::names())
+            QTest::newRow(qPrintable(writer)) << writer;
+    }
+
+    void killDuringSaves()
+    {
+        QFETCH(QString, writer);
+        const int kills = setting("FV_CRASH_KILLS", 18);
+        const int programEvery = setting("FV_CRASH_PROGRAM_EVERY", 6);
+        const QString file = m_folder + '/' + CrashWriters::dataFile(writer);
+        const qint64 saveTime = saveMicroseconds(writer);
+        QVERIFY2(saveTime > 0, "the saver does not run");
+        TFigures& figures = m_figures[writer];
+        QElapsedTimer clock;
+        clock.start();
+
+        QByteArray before = readAll(file);
+        int version = 1000;
+        for (int kill = 0; kill < kills; ++kill) {
+            QProcess saver;
+            saver.start(QStringLiteral(FV_CRASH_SAVER), {writer, m_folder, QString::number(version)});
+            QVERIFY(saver.waitForReadyRead(kTimeoutMs));
+            // Anywhere in the first few saves, start-up of the saver included.
+            QThread::usleep(ulong(m_random.bounded(qint64(0), 4 * saveTime + 200)));
+            ::kill(pid_t(saver.processId()), SIGKILL);
+            QVERIFY(saver.waitForFinished(kTimeoutMs));
+            const int last = lastSaved(saver.readAllStandardOutput());
+            ++figures.kills;
+
+            const bool program = (kill + 1) % programEvery == 0;
+            QStringList told;
+            if (program) {
+                runProgram();
+                ++figures.programStarts;
+                // The program told the user about every leftover it kept.
+                const QByteArray talk = readAll(m_log);
+                for (const QString& kept : leftovers("kept"))
+                    if (talk.contains(kept.toUtf8()))
+                        told << kept;
+            } else {
+                TStorageContext quiet;
+                TStorageContext* previous = setStorageContext(&quiet);
+                const TRecoveryReport report = recoverInterruptedSaves(m_folder);
+                setStorageContext(previous);
+                for (const QString& kept : report.kept)
+                    told << QFileInfo(kept).fileName();
+            }
+
+            const QByteArray after = readAll(file);
+            const QByteArray older = last < 0 ? before : CrashWriters::content(writer, last);
+            const QByteArray newer = CrashWriters::content(writer, last < 0 ? version : last + 1);
+            if (after != older && after != newer) {
+                QFile::copy(file, m_root.filePath("failed-" + writer));
+                QFAIL(qPrintable(QStringLiteral("%1 after a kill behind version %2: %3 bytes, neither the old (%4) "
+                                                "nor the new (%5)")
+                                     .arg(writer)
+                                     .arg(last)
+                                     .arg(after.size())
+                                     .arg(older.size())
+                                     .arg(newer.size())));
+            }
+            if (last < 0)
+                ++figures.killedBeforeFirstSave;
+            if (after == newer)
+                ++figures.newContent;
+            QCOMPARE(leftovers("ds"), QStringList());
+            QCOMPARE(leftovers("nw"), QStringList());
+            const QStringList kept = leftovers("kept");
+            for (const QString& name : kept)
+                QVERIFY2(told.contains(name), qPrintable(name + " was kept without a word to the user"));
+            figures.keptLeftovers += int(kept.size());
+            // The user has read them and cleared them away.
+            for (const QString& name : kept)
+                QVERIFY(QFile::remove(m_folder + '/' + name));
+            verifyFolder();
+            ++figures.verified;
+
+            before = after;
+            version = (last < 0 ? version : last) + 2;
+        }
+        figures.milliseconds = clock.elapsed();
+        qInfo("%s: %d kills (%d before the first save ended, %d with the new version in place), %d kept "
+              "leftovers told, %d program starts, %d folder checks, one save about %lld us, %lld ms",
+              qPrintable(writer), figures.kills, figures.killedBeforeFirstSave, figures.newContent,
+              figures.keptLeftovers, figures.programStarts, figures.verified, saveTime, figures.milliseconds);
+    }
+
+    void cleanupTestCase()
+    {
+        int kills = 0;
+        for (const TFigures& figures : std::as_const(m_figures))
+            kills += figures.kills;
+        qInfo("%d kills over %d writers", kills, int(m_figures.size()));
+    }
+};
+
+QTEST_GUILESS_MAIN(CrashTest)
+
+#include "CrashTest.moc"

@@ -1,0 +1,174 @@
+#include "CrashWriters.h"
+
+#include "CategoryFile.h"
+#include "CodePage1252.h"
+#include "FileOperations.h"
+#include "GeneralHelperLibrary.h"
+#include "LoadSaveBackup.h"
+#include "LoadSaveColumn.h"
+#include "LoadSavePlugins.h"
+#include "LoadSaveReminder.h"
+#include "LoadSaveUser.h"
+#include "PageDesignNames.h"
+#include "SafeSave.h"
+
+namespace CrashWriters {
+
+namespace {
+
+// A text whose length goes up and down with the version.
+QString filler(int version, int salt)
+{
+    const int words = 1 + (version * 7 + salt * 13) % 97;
+    QStringList parts;
+    for (int i = 0; i < words; ++i)
+        parts << QStringLiteral("v%1w%2").arg(version).arg(i);
+    return parts.join(u' ');
+}
+
+TCategoryRecord categoryRecord(int version)
+{
+    TCategoryRecord record;
+    record.empty = false;
+    record.name = QStringLiteral("Crash %1").arg(version);
+    const int pages = 1 + version % 9;
+    for (int p = 0; p < pages; ++p) {
+        TCategoryPage page;
+        page.name = QStringLiteral("Page %1").arg(p + 1);
+        page.titleText = QStringLiteral("title %1/%2").arg(version).arg(p);
+        page.design = pageDesignFromName(QStringLiteral("TWO_FIELDS_VERTICAL"));
+        for (int f = 0; f < 2; ++f) {
+            TCategoryField field;
+            field.descriptionText = QStringLiteral("field %1").arg(f + 1);
+            field.empty = false;
+            field.rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n\\pard\\f0\\fs20 " +
+                        filler(version, p * 2 + f).toLatin1() + "\\par\r\n}\r\n";
+            page.fields.push_back(field);
+        }
+        record.pages.push_back(page);
+    }
+    return record;
+}
+
+TColumn columnRecord(int version)
+{
+    TColumn column = defaultColumn(1);
+    for (int i = 1; i <= kCategoriesPerColumn; ++i)
+        column.category(i).categoryName = QStringLiteral("C%1-%2 ").arg(version).arg(i).repeated(1 + (version + i) % 4).trimmed();
+    return column;
+}
+
+TUser userRecord(int version)
+{
+    TUser user;
+    setUserDefaults(QStringLiteral("/crash/"), user);
+    user.userFormPositionLeft = version % 100000;
+    user.userFormPositionTop = version % 997;
+    user.userWordWrap = version % 2 == 0;
+    return user;
+}
+
+ReminderRecords reminderRecords(int version)
+{
+    ReminderRecords records;
+    const int count = 1 + version % 23;
+    for (int i = 0; i < count; ++i) {
+        TReminderDataRecord record;
+        record.reminderYear = 2020 + version % 10;
+        record.reminderMonth = uint8_t(1 + i % 12);
+        record.reminderDay = uint8_t(1 + i % 28);
+        record.reminderHour = uint8_t(i % 24);
+        record.reminderSubject = QStringLiteral("Appointment %1/%2").arg(version).arg(i);
+        record.reminderLocation = filler(version, i).left(60);
+        record.reminderPriority = QStringLiteral("Normal");
+        records.push_back(record);
+    }
+    return records;
+}
+
+TPluginList pluginList(int version)
+{
+    TPluginList list;
+    clearPluginList(list);
+    for (int i = 1; i <= 1 + version % 10; ++i) {
+        list.slot(i).pluginName = QStringLiteral("Tool %1/%2").arg(version).arg(i);
+        list.slot(i).pluginPath = QStringLiteral("/usr/bin/tool%1").arg(i);
+    }
+    return list;
+}
+
+TBackupInfo backupInfo(int version)
+{
+    TBackupInfo info;
+    setBackupDefaults(QStringLiteral("/crash/"), info);
+    info.backupPath = QStringLiteral("/backup/%1/").arg(filler(version, 1).left(1 + version % 40).replace(u' ', u'_'));
+    info.backupLastYear = 2000 + version % 50;
+    return info;
+}
+
+}  // namespace
+
+QStringList names()
+{
+    return {QStringLiteral("category"), QStringLiteral("column"), QStringLiteral("user"),
+            QStringLiteral("reminder"), QStringLiteral("plugins"), QStringLiteral("backup")};
+}
+
+QString dataFile(const QString& writer)
+{
+    if (writer == QLatin1String("category"))
+        return categoryFileName(1, 1);
+    if (writer == QLatin1String("column"))
+        return QStringLiteral("Column1.xml");
+    if (writer == QLatin1String("user"))
+        return QStringLiteral("User.xml");
+    if (writer == QLatin1String("reminder"))
+        return QStringLiteral("ReminderData.xml");
+    if (writer == QLatin1String("plugins"))
+        return QStringLiteral("Plugins.xml");
+    if (writer == QLatin1String("backup"))
+        return QStringLiteral("Backup.xml");
+    return QString();
+}
+
+QByteArray content(const QString& writer, int version)
+{
+    if (writer == QLatin1String("category"))
+        return writeCategoryFile(categoryRecord(version));
+    if (writer == QLatin1String("column"))
+        return CodePage1252::joinLines(columnFileLines(columnRecord(version)));
+    if (writer == QLatin1String("user"))
+        return CodePage1252::joinLines(userFileLines(userRecord(version)));
+    if (writer == QLatin1String("reminder"))
+        return CodePage1252::joinLines(reminderDataLines(reminderRecords(version)));
+    if (writer == QLatin1String("plugins"))
+        return CodePage1252::joinLines(pluginFileLines(pluginList(version)));
+    if (writer == QLatin1String("backup"))
+        return CodePage1252::joinLines(backupFileLines(backupInfo(version)));
+    return QByteArray();
+}
+
+bool save(const QString& writer, const QString& folder, int version)
+{
+    const QString file = withTrailingSeparator(folder) + dataFile(writer);
+    if (writer == QLatin1String("category")) {
+        // As the category store does: only over the version it read.
+        const TFileVersion read = getFileVersion(file);
+        return safeSaveBytes(file, content(writer, version), &read).ok();
+    }
+    if (writer == QLatin1String("column"))
+        return writeColumnFile(columnRecord(version), file, false, nullptr, nullptr);
+    if (writer == QLatin1String("user"))
+        return saveUserFile(userRecord(version), file, false);
+    if (writer == QLatin1String("reminder")) {
+        double stamp = -1;
+        return saveReminderDataFile(reminderRecords(version), file, false, &stamp);
+    }
+    if (writer == QLatin1String("plugins"))
+        return savePluginFile(pluginList(version), file, false);
+    if (writer == QLatin1String("backup"))
+        return saveBackupFile(backupInfo(version), file, false);
+    return false;
+}
+
+}  // namespace CrashWriters

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The writers the crash and power-cut tests drive, each through the program's
+// own save function, with a content that differs for every version number (in
+// size too, so a cut file never passes for a whole one).
+namespace CrashWriters {
+
+QStringList names();  // category, column, user, reminder, plugins, backup
+// The data file the writer replaces, relative to the data folder.
+QString dataFile(const QString& writer);
+// The bytes the writer puts on disk for this version.
+QByteArray content(const QString& writer, int version);
+// Saves this version into the folder as the program does; false when the writer failed.
+bool save(const QString& writer, const QString& folder, int version);
+
+}  // namespace CrashWriters
