@@ -77,6 +77,14 @@ private Q_SLOTS:
             << QByteArray("7  openat(AT_FDCWD</d>, \"/d/probe.tmp\", O_WRONLY|O_TRUNC, 0666) = 3</d/probe.tmp>\n"
                           "7  write(3</d/probe.tmp>, \"x\", 1) = 1\n7  unlink(\"/d/probe.tmp\") = 0\n")
             << QString();
+        QTest::newRow("lock file opened, never written")
+            << QByteArray("7  openat(AT_FDCWD</d>, \"/d/.fv-instances.lock\", O_RDWR|O_CREAT|O_CLOEXEC, 0666) = 9"
+                          "</d/.fv-instances.lock>\n")
+            << QString();
+        QTest::newRow("opened read-write and written in place")
+            << QByteArray("7  openat(AT_FDCWD</d>, \"/d/A.xml\", O_RDWR, 0666) = 3</d/A.xml>\n"
+                          "7  pwrite64(3</d/A.xml>, \"x\", 1, 0) = 1\n7  fsync(3</d/A.xml>) = 0\n")
+            << "written in place";
         // Another thread interrupts the flush: strace splits the line in two.
         QTest::newRow("split by another thread")
             << create + "7  fsync(3</d/A.xml_nw_{00000000-0000-0000-0000-000000000001}.tmp> <unfinished ...>\n"

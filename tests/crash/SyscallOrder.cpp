@@ -1,5 +1,7 @@
 #include "SyscallOrder.h"
 
+#include <QSet>
+
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
@@ -88,6 +90,7 @@ TSyscallOrder checkSyscallOrder(const QByteArray& trace, const QString& folderPa
     // Files written in place count only when they stay: a probe that is
     // deleted again holds no data.
     QMap<QString, QString> inPlace;
+    QSet<QString> written;
     int lastFolderChange = -1;
     QString lastChangeText;
     int lastFolderSync = -1;
@@ -115,8 +118,10 @@ TSyscallOrder checkSyscallOrder(const QByteArray& trace, const QString& folderPa
         } else if (name.startsWith(QLatin1String("write")) || name.startsWith(QLatin1String("pwrite")) ||
                    name == QLatin1String("ftruncate")) {
             const QString path = descriptorPath(call);
-            if (inFolder(path))
+            if (inFolder(path)) {
                 lastWrite[path] = i;
+                written.insert(path);
+            }
         } else if (name == QLatin1String("fsync") || name == QLatin1String("fdatasync")) {
             const QString path = descriptorPath(call);
             if (path == folder) {
@@ -155,8 +160,12 @@ TSyscallOrder checkSyscallOrder(const QByteArray& trace, const QString& folderPa
                 order.faults << QStringLiteral("written in place: ") + call;
         }
     }
-    for (const QString& call : std::as_const(inPlace))
-        order.faults << QStringLiteral("written in place: ") + call;
+    // A file opened for writing but never written (a lock file held for its
+    // byte locks) changes no data.
+    for (auto it = inPlace.cbegin(); it != inPlace.cend(); ++it) {
+        if (it.value().contains(QLatin1String("O_TRUNC")) || written.contains(it.key()))
+            order.faults << QStringLiteral("written in place: ") + it.value();
+    }
     for (auto it = lastWrite.cbegin(); it != lastWrite.cend(); ++it) {
         if (lastSync.value(it.key(), -1) < it.value())
             order.faults << QStringLiteral("never flushed after its last write: ") + it.key();
