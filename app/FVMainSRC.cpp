@@ -774,6 +774,7 @@ void TForm1::wireReminder()
     viewHooks.windowOuterHeight = [this]() { return frameGeometry().height(); };
     viewHooks.freeformOn = [this]() { return m_freeform->freeformModeOn(); };
     viewHooks.leaveFreeform = [this]() { m_freeform->leaveSpecialModes(); };
+    viewHooks.openConfiguration = [this]() { m_dialogCalls->ConfigIt(7, nullptr); };
     viewHooks.startReminderTimer = [this]() { tmrReminder->start(); };
     viewHooks.stopReminderTimer = [this]() { tmrReminder->stop(); };
     viewHooks.mainWindowVisible = [this]() { return isVisible() && !isMinimized(); };
