@@ -162,17 +162,68 @@ void TReminderPanel::spreadColumnsEvenly()
     setColumnWidths(adjustAllColumnWidthsWithEvenSpace(columnWidths(), m_grid->width(), scrollBar));
 }
 
+namespace {
+
+// The widest of many texts without shaping every one: the sum of the
+// characters' own advances orders the texts, the longest ones are measured
+// whole, and the rest count with their sums, which kerning only shortens. A
+// long list may so come out a pixel or two wide, never too narrow.
+class TWidestText
+{
+public:
+    explicit TWidestText(const QFontMetrics& metrics) : m_metrics(metrics), m_advances(0x10000, -1) {}
+
+    int of(const std::vector<QString>& texts)
+    {
+        constexpr size_t kMeasuredWhole = 64;
+        std::vector<std::pair<int, const QString*>> estimates;
+        estimates.reserve(texts.size());
+        for (const QString& text : texts)
+            estimates.emplace_back(estimate(text), &text);
+        const size_t whole = std::min(kMeasuredWhole, estimates.size());
+        std::partial_sort(estimates.begin(), estimates.begin() + qsizetype(whole), estimates.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        int widest = 0;
+        for (size_t i = 0; i < whole; ++i)
+            widest = std::max(widest, m_metrics.horizontalAdvance(*estimates[i].second));
+        for (size_t i = whole; i < estimates.size(); ++i)
+            widest = std::max(widest, estimates[i].first);
+        return widest;
+    }
+
+private:
+    int estimate(const QString& text)
+    {
+        int sum = 0;
+        for (const QChar c : text) {
+            int& advance = m_advances[c.unicode()];
+            if (advance < 0)
+                advance = m_metrics.horizontalAdvance(c);
+            sum += advance;
+        }
+        return sum;
+    }
+
+    const QFontMetrics& m_metrics;
+    std::vector<int> m_advances;
+};
+
+}  // namespace
+
 void TReminderPanel::fitColumns()
 {
     TReminderColumnWidths widest{};
     const QFontMetrics body(m_grid->font());
     const QFontMetrics head(m_grid->horizontalHeader()->font());
     const QStringList headers = reminderHeaderTexts();
+    TWidestText measure(body);
+    std::vector<QString> texts;
+    texts.reserve(m_model->rows().size());
     for (int c = 1; c < kReminderColumnCount; ++c) {
-        int width = head.horizontalAdvance(headers.value(c));
+        texts.clear();
         for (const TReminderRow& row : m_model->rows())
-            width = std::max(width, body.horizontalAdvance(row.cell(c)));
-        widest[size_t(c)] = width;
+            texts.push_back(row.cell(c));
+        widest[size_t(c)] = std::max(head.horizontalAdvance(headers.value(c)), measure.of(texts));
     }
     const bool scrollBar = m_grid->verticalScrollBar()->isVisible();
     setColumnWidths(adjustAllColumnWidths(columnWidths(), widest, m_gridLines ? 1 : 0, m_grid->width(), scrollBar));
