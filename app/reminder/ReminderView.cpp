@@ -144,6 +144,11 @@ void TReminderView::ReminderEin()
     m_panel->setCalendarPressed(m_hooks.calendarShown && m_hooks.calendarShown());
     m_panel->show();
     m_panel->raise();
+    if (m_fitOnFirstShow) {
+        // Settings made afresh hold no widths the user chose: the columns fit their texts.
+        m_fitOnFirstShow = false;
+        m_panel->fitColumns();
+    }
     m_panel->spreadColumnsEvenly();
     m_panel->updateDeleteButton();
     if (!wasShown)
@@ -188,6 +193,15 @@ void TReminderView::RefreshPreviewDate()
     m_strip->setLook(look);
     m_previewBlink = look.PreviewBlink;
     m_previewLive = look.PreviewLive;
+    keepTimerForTheStrip();
+}
+
+void TReminderView::keepTimerForTheStrip()
+{
+    // The reminder timer also blinks the strip and counts its minutes, so it
+    // keeps running for them when no appointment has an alarm to wait for.
+    if (m_previewBlink || m_previewLive)
+        call(m_hooks.startReminderTimer);
 }
 
 void TReminderView::placeStrip()
@@ -216,6 +230,7 @@ void TReminderView::PreviewDateAus()
 void TReminderView::swapPreviewColours()
 {
     m_strip->swapColours();
+    keepTimerForTheStrip();
 }
 
 void TReminderView::refreshAllDateRelevantThings()
@@ -361,6 +376,7 @@ void TReminderView::placeAtInitialPositions(TReminderConfig& config)
 {
     config.mainReminderPosition = initialReminderPanelPosition(notebook());
     config.previewPosition = initialPreviewStripPosition(notebook(), client());
+    m_fitOnFirstShow = true;
 }
 
 void TReminderView::userChangedLayout()

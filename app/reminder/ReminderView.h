@@ -100,6 +100,7 @@ private:
     void placeStrip();
     void userChangedLayout();
     void applyFonts();
+    void keepTimerForTheStrip();
     static void call(const std::function<void()>& hook)
     {
         if (hook)
@@ -115,5 +116,6 @@ private:
     TPreviewStrip* m_strip = nullptr;
     bool m_previewBlink = false;
     bool m_previewLive = false;
+    bool m_fitOnFirstShow = false;
     QDate m_shownDay;
 };

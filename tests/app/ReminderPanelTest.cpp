@@ -329,6 +329,24 @@ private Q_SLOTS:
         }
     }
 
+    void aMissedAppointmentKeepsTheStripBlinking()
+    {
+        TStarted s;
+        writeForeignList(s, {appointment(now().date().addDays(-1), "Car service")});
+        QVERIFY(s.form().reminders().testForReminderChange());
+        const TPreviewStrip& strip = s.view().strip();
+        QCOMPARE(strip.text(), QStringLiteral("You have missed a date yesterday: Car service"));
+        QVERIFY(s.view().PreviewBlink());
+        // No alarm to wait for, yet the timer runs for the strip.
+        QVERIFY(!s.form().reminders().nextEvent());
+        QVERIFY(s.form().reminderTimerTimer()->isActive());
+        s.form().reminderTimer().tmrReminderTimer();
+        QVERIFY(strip.coloursSwapped());
+        QVERIFY(s.form().reminderTimerTimer()->isActive());
+        s.form().reminderTimer().tmrReminderTimer();
+        QVERIFY(!strip.coloursSwapped());
+    }
+
     void menuFollowsTheList()
     {
         TStarted s;
