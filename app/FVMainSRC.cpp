@@ -41,6 +41,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include "pages/Search.h"
+#include "reminder/ReminderPanel.h"
+#include "reminder/ReminderView.h"
 #include <QApplication>
 #include <QShortcut>
 #include <QTimer>
@@ -68,6 +70,7 @@ TForm1::TForm1(TOptions options)
       m_columns(m_dataFolder, m_state),
       m_plugins(m_dataFolder, m_state),
       m_reminders(m_dataFolder, m_state, m_options.clock),
+      m_reminderSettings(m_dataFolder, m_state),
       m_scratch(m_dataFolder, [](const QString& routine) { AppMessages::reportUnexpectedFailure(routine); })
 {
     if (m_options.attached)
@@ -86,9 +89,8 @@ TForm1::TForm1(TOptions options)
     tmrAntiFlackern = createTimer(this, 20, false);
     connect(tmrAnwendungsStart, &QTimer::timeout, this, &TForm1::tmrAnwendungsStartOnTimer);
     connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
-    wireReminder();
-
     buildWorkspace();
+    wireReminder();
 
     // Creation parameters: data folder, first reading of the user settings.
     m_state.windowBeingCreated = true;
@@ -115,6 +117,9 @@ void TForm1::FormCreate()
         return;
     applyUserConfiguration();
     applyUserLayout();
+    m_reminderSettings.loadCalendar();
+    if (m_state.emergency)
+        return;
     m_columns.loadColumn1();
     if (!m_state.emergency)
         m_columns.loadColumn2();
@@ -290,6 +295,7 @@ void TForm1::tmrAnwendungStartOneSecondTimer()
     testLibraryCongruency();
     QFile::remove(m_dataFolder + QStringLiteral("zq8.exe"));
     QFile::remove(m_dataFolder + QStringLiteral("System/zq8.dll"));
+    m_reminderView->PreviewDateEin();
     Q_EMIT startUpFinished();
 }
 
@@ -351,6 +357,7 @@ void TForm1::FormClose()
         // Before start-up has read them, the appointments are not this run's to write.
         if (m_remindersLoaded)
             m_reminders.saveReminder();
+        m_reminderSettings.saveCalendar();
         m_columns.saveColumns();
         saveUserData();
         SaveCategory();
@@ -761,6 +768,7 @@ void TForm1::createDialogCalls()
     hooks.saveCategory = [this]() { SaveCategory(); };
     hooks.saveUserData = [this]() { saveUserData(); };
     hooks.saveReminderData = [this]() { m_reminders.saveReminder(); };
+    hooks.saveCalendar = [this]() { m_reminderSettings.saveCalendar(); };
     hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
     hooks.restart = [this]() { Restart(); };
     hooks.applyConfigReactions = [this](TConfigReactions reactions) {
@@ -770,6 +778,14 @@ void TForm1::createDialogCalls()
             applyUserConfiguration();
         if (reactions.testFlag(TConfigReaction::ApplyLayout))
             applyUserLayout();
+        if (reactions.testFlag(TConfigReaction::ReloadCalendar))
+            m_reminderSettings.loadCalendar();
+        if (reactions.testFlag(TConfigReaction::ReloadReminderConfig))
+            m_reminderSettings.loadReminderConfig();
+        if (reactions.testFlag(TConfigReaction::RefreshReminderList) && m_reminderView) {
+            m_reminderView->refreshReminder();
+            m_reminderView->PreviewDateEin();
+        }
     };
     m_dialogCalls = std::make_unique<TDialogCalls>(*m_library, *this, m_state, m_dataFolder, std::move(hooks));
 }
@@ -782,6 +798,21 @@ void TForm1::wireReminder()
     hooks.GetDate = [this](bool newAppointment, const TReminderDataRecord& record) {
         return m_dialogCalls->GetDate(newAppointment, record);
     };
+    hooks.loadReminderConfig = [this]() { m_reminderSettings.loadReminderConfig(); };
+    hooks.saveReminderConfig = [this]() { m_reminderSettings.saveReminderConfig(); };
+    TReminderView::THooks viewHooks;
+    viewHooks.notebookRect = [this]() {
+        return QRect(m_notebook->mapTo(centralWidget(), QPoint(0, 0)), m_notebook->size());
+    };
+    viewHooks.windowOuterHeight = [this]() { return frameGeometry().height(); };
+    viewHooks.freeformOn = [this]() { return m_freeform->freeformModeOn(); };
+    viewHooks.leaveFreeform = [this]() { m_freeform->leaveSpecialModes(); };
+    viewHooks.openConfiguration = [this]() { m_dialogCalls->ConfigIt(7, nullptr); };
+    viewHooks.startReminderTimer = [this]() { tmrReminder->start(); };
+    viewHooks.stopReminderTimer = [this]() { tmrReminder->stop(); };
+    viewHooks.mainWindowVisible = [this]() { return isVisible() && !isMinimized(); };
+    m_reminderView = new TReminderView(m_reminders, m_reminderSettings, centralWidget(), viewHooks);
+    m_reminderView->attach(hooks);
     m_reminders.setHooks(hooks);
 
     TReminderTimerHooks timerHooks;
@@ -792,14 +823,19 @@ void TForm1::wireReminder()
         m_dialogCalls->ShowAlarm(kind, subject, dateText, timeText, location, repeatCount);
     };
     timerHooks.timerToolPath = [this]() { return m_plugins.timerToolPath(); };
+    timerHooks.previewBlink = [this]() { return m_reminderView->PreviewBlink(); };
+    timerHooks.previewLive = [this]() { return m_reminderView->PreviewLive(); };
+    timerHooks.swapPreviewColours = [this]() { m_reminderView->swapPreviewColours(); };
+    timerHooks.RefreshPreviewDate = [this]() { m_reminderView->RefreshPreviewDate(); };
     m_reminderTimer = std::make_unique<TReminderTimer>(m_reminders, std::move(timerHooks));
     connect(tmrReminder, &QTimer::timeout, this, [this]() { m_reminderTimer->tmrReminderTimer(); });
     // Running from the start; its first tick without an event stops it.
     tmrReminder->start();
 
-    // A new appointment from the keyboard, until the reminder list brings its own commands.
-    auto* newDate = new QShortcut(QKeySequence(Qt::Key_F8), this);
-    connect(newDate, &QShortcut::activated, this, [this]() { m_reminders.TerminEingebenEin(); });
+    // F8 shows and hides the reminder list.
+    auto* reminderKey = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    reminderKey->setObjectName(QStringLiteral("tbnReminder"));
+    connect(reminderKey, &QShortcut::activated, m_reminderView, &TReminderView::toggleReminder);
 }
 
 void TForm1::LoadCategory()
@@ -885,6 +921,10 @@ void TForm1::moveEvent(QMoveEvent* event)
 void TForm1::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
+    // Coming back to the window on another day: "Today" and "Tomorrow" follow the date.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_reminderView &&
+        !m_state.windowBeingCreated && !m_exiting && !m_ended)
+        m_reminderView->refreshAllDateRelevantThings();
     if (event->type() != QEvent::WindowStateChange || m_state.windowBeingCreated || m_exiting || m_ended)
         return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);

@@ -4,6 +4,7 @@
 #include "LoadSaveUser.h"
 #include "RunState.h"
 #include "ScratchFiles.h"
+#include "reminder/ReminderSettings.h"
 #include "reminder/ReminderTimer.h"
 #include "reminder/Reminders.h"
 #include "shell/DialogCalls.h"
@@ -38,6 +39,7 @@ class TEditToolbar;
 class TFreeformMode;
 class TSearch;
 class TCategoryManagement;
+class TReminderView;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -110,6 +112,8 @@ public:
     TPluginSettings& plugins() { return m_plugins; }
     TReminders& reminders() { return m_reminders; }
     TReminderTimer& reminderTimer() { return *m_reminderTimer; }
+    TReminderSettings& reminderSettings() { return m_reminderSettings; }
+    TReminderView& reminderView() { return *m_reminderView; }
     QTimer* reminderTimerTimer() const { return tmrReminder; }
     TPageElements& pageElements() { return *m_elements; }
     TCategoryStore& categoryStore() { return *m_categoryStore; }
@@ -172,6 +176,8 @@ private:
     TColumns m_columns;
     TPluginSettings m_plugins;
     TReminders m_reminders;
+    TReminderSettings m_reminderSettings;
+    TReminderView* m_reminderView = nullptr;
     QStackedWidget* m_notebook = nullptr;
     QTabBar* m_tabs = nullptr;
     TPageElements* m_elements = nullptr;

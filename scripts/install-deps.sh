@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing Folivo needs, if any are missing.
 set -e
-PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev xvfb xauth util-linux strace"
+PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev xvfb xauth util-linux strace poppler-utils"
 [ -n "$FV_WITH_FUZZ" ] && PKGS="$PKGS clang libclang-rt-14-dev"
 missing=""
 for p in $PKGS; do

@@ -8,7 +8,9 @@
 #include "GeneralHelperLibrary.h"
 #include "LoadSaveBackup.h"
 #include "CategoryFile.h"
+#include "LoadSaveCalendar.h"
 #include "LoadSaveColumn.h"
+#include "LoadSaveReminderConfig.h"
 #include "LoadSaveReminder.h"
 #include "LoadSavePlugins.h"
 #include "LoadSaveUser.h"
@@ -88,13 +90,14 @@ int verifyFolder(const QString& folderArgument)
         const QString name = QStringLiteral("Column%1.xml").arg(column);
         report(readColumnFile(folder + name).columnInternalLoadSaveState, name);
     }
-    const QList<QPair<QString, QString>> others{{QStringLiteral("Calendar.xml"), QStringLiteral("FolivoCalendar")},
-                                                {QStringLiteral("ReminderConfig.xml"),
-                                                 QStringLiteral("FolivoReminderConfiguration")}};
-    for (const auto& other : others) {
-        QStringList lines;
-        report(loadXmlFile(folder + other.first, other.second, 0, lines), other.first);
-    }
+    // The reminder's settings with their own readers, so a value line missing
+    // where it is read shows as damage, as the program would find it.
+    TCalendarConfig calendar;
+    loadCalendarFile(folder + QStringLiteral("Calendar.xml"), 0, calendar);
+    report(calendar.calendarInternalLoadSaveState, QStringLiteral("Calendar.xml"));
+    TReminderConfig reminderConfig;
+    loadReminderConfigFile(folder + QStringLiteral("ReminderConfig.xml"), 0, reminderConfig);
+    report(reminderConfig.reminderConfigInternalLoadSaveState, QStringLiteral("ReminderConfig.xml"));
     ReminderRecords appointments;
     report(readReminderDataFile(folder + QStringLiteral("ReminderData.xml"), 0, appointments),
            QStringLiteral("ReminderData.xml"));

@@ -87,7 +87,8 @@ private Q_SLOTS:
         QCOMPARE(run.library.calls, QStringList({"1.9.6/ENGLISCH"}));
         QCOMPARE(run.form->windowTitle(), QStringLiteral("Folivo 1.9.6"));
 
-        QStringList expected{"Column1.xml", "Column2.xml", "Column3.xml", "ReminderData.xml", "User.xml"};
+        QStringList expected{"Calendar.xml", "Column1.xml",        "Column2.xml", "Column3.xml",
+                             "ReminderConfig.xml", "ReminderData.xml", "User.xml"};
         for (int i = 1; i <= 60; ++i)
             expected << getCategoryFilenameFromIndex1to60(i);
         expected.sort();

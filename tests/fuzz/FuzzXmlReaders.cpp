@@ -1,13 +1,15 @@
 // Feeds arbitrary bytes through the line splitting, the value readers and the
 // loader of the data files, and the loaders built on them (user, column,
-// plug-in, backup and category files). A category that reads without damage
+// plug-in, backup, calendar, reminder settings and category files). A category that reads without damage
 // loses no text of the input when it is written again.
 
 #include "CategoryFile.h"
 #include "CategoryTexts.h"
 #include "CodePage1252.h"
 #include "LoadSaveBackup.h"
+#include "LoadSaveCalendar.h"
 #include "LoadSaveColumn.h"
+#include "LoadSaveReminderConfig.h"
 #include "LoadSavePlugins.h"
 #include "LoadSaveUser.h"
 #include "StorageContext.h"
@@ -62,6 +64,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     loadPluginFile(file, plugins);
     TBackupInfo backup;
     loadBackupFile(file, backup);
+    // The settings files: what reads without damage writes and reads back the same.
+    TCalendarConfig calendar;
+    loadCalendarFile(file, 0, calendar);
+    if (calendar.calendarInternalLoadSaveState == RESULT_LOADSAVEOKAY) {
+        const QStringList written = calendarFileLines(calendar);
+        TCalendarConfig reread;
+        QFile again(file + QStringLiteral(".calendar"));
+        if (again.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            again.write(CodePage1252::joinLines(written));
+            again.close();
+            loadCalendarFile(again.fileName(), 0, reread);
+            if (reread.calendarInternalLoadSaveState != RESULT_LOADSAVEOKAY || !reread.sameSettings(calendar))
+                __builtin_trap();
+        }
+    }
+    TReminderConfig reminderConfig;
+    loadReminderConfigFile(file, 0, reminderConfig);
+    if (reminderConfig.reminderConfigInternalLoadSaveState == RESULT_LOADSAVEOKAY) {
+        QFile again(file + QStringLiteral(".reminder"));
+        if (again.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            again.write(CodePage1252::joinLines(reminderConfigFileLines(reminderConfig)));
+            again.close();
+            TReminderConfig reread;
+            loadReminderConfigFile(again.fileName(), 0, reread);
+            if (reread.reminderConfigInternalLoadSaveState != RESULT_LOADSAVEOKAY ||
+                !reread.sameSettings(reminderConfig))
+                __builtin_trap();
+        }
+    }
 
     // A category read from the bytes must write and read back to the same record,
     // and unless it counts as damaged, the writing must hold every text of the input.

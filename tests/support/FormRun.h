@@ -29,6 +29,19 @@ public:
         designCalls << current;
         return designAnswer;
     }
+    // The date editor: answers with getDate, or cancels when it is empty.
+    TReminderDataRecord GetDate(bool newAppointment, const QString&, bool, QWidget*,
+                                const TReminderDataRecord& record) override
+    {
+        dateCalls << record;
+        if (getDate)
+            return getDate(newAppointment, record);
+        TReminderDataRecord cancelled = record;
+        cancelled.reminderSubject = QStringLiteral("*Cancel*");
+        return cancelled;
+    }
+    std::function<TReminderDataRecord(bool newAppointment, const TReminderDataRecord& record)> getDate;
+    QList<TReminderDataRecord> dateCalls;
     std::optional<QString> answer = QString();
     QStringList calls;
     std::optional<int> designAnswer;
@@ -42,6 +55,8 @@ struct TRun
     QList<int> endings;
     QStringList restarts;
     int releases = 0;
+    // "Now" of the appointments; the system clock when empty.
+    std::function<QDateTime()> clock;
     std::unique_ptr<TForm1> form;
 
     void start(const QString& folder, const QStringList& arguments = {})
@@ -57,6 +72,7 @@ struct TRun
         };
         options.releaseSingleInstance = [this]() { ++releases; };
         options.previousDatabaseCandidates = QStringList();
+        options.clock = clock;
         options.attached = [this](TForm1& created) {
             context.onEmergencyExit = [&created]() { created.NotfallExitNixSpeichern(false); };
         };

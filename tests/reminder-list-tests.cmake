@@ -1,0 +1,5 @@
+# The reminder list and preview strip with their settings files. Included from
+# tests/CMakeLists.txt.
+fv_add_test(ReminderSettingsFilesTest SOURCES storage/ReminderSettingsFilesTest.cpp LIBS fv_storage)
+fv_add_test(ReminderListTest SOURCES app/ReminderListTest.cpp LIBS fv_reminderlist)
+fv_add_test(ReminderPanelTest SOURCES app/ReminderPanelTest.cpp LIBS fv_app)
