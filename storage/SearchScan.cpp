@@ -244,13 +244,20 @@ const std::array<bool, 256>& pictureBytes()
 // Code page 1252, either as it stands or case folded the way the matcher folds.
 const std::array<char16_t, 256>& byteTable(bool folded)
 {
-    static const std::array<char16_t, 256> folding = []() {
+    // Control bytes other than the tab are no text a field holds: 0 marks them dropped.
+    static const std::array<char16_t, 256> plain = []() {
         std::array<char16_t, 256> t = windows1252();
+        for (int b = 0; b < 0x20; ++b)
+            t[size_t(b)] = b == '\t' ? u'\t' : 0;
+        return t;
+    }();
+    static const std::array<char16_t, 256> folding = []() {
+        std::array<char16_t, 256> t = plain;
         for (char16_t& c : t)
             c = QChar(c).toCaseFolded().unicode();
         return t;
     }();
-    return folded ? folding : windows1252();
+    return folded ? folding : plain;
 }
 
 enum class TDest : uint8_t { Text, Skip, FontTable };
@@ -445,6 +452,8 @@ private:
 
     void append(char16_t c)
     {
+        if ((c < 0x20 && c != u'\t') || c == 0xFFFC)
+            return;  // dropped by the reader too
         const TGroup& g = m_groups.back();
         if (g.dest != TDest::Text || g.hidden)
             return;
@@ -476,8 +485,13 @@ private:
         const size_t at = m_out.size();
         m_out.resize(at + size_t(count));
         char16_t* out = m_out.data() + at;
-        for (qsizetype k = 0; k < count; ++k)
-            out[k] = m_bytes[static_cast<unsigned char>(bytes[k])];
+        size_t kept = 0;
+        for (qsizetype k = 0; k < count; ++k) {
+            const char16_t c = m_bytes[static_cast<unsigned char>(bytes[k])];
+            out[kept] = c;
+            kept += c != 0;
+        }
+        m_out.resize(at + kept);
     }
 
     void fontTableText(char byte)

@@ -86,6 +86,7 @@ private Q_SLOTS:
                                                << "hyperlink" << false;
         QTest::newRow("hyperlink result") << QByteArray("{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt Site}}")
                                           << "site" << true;
+        QTest::newRow("control bytes dropped") << QByteArray("p\x08\x13" "able\\u8?") << "pable" << true;
         QTest::newRow("unknown destination") << QByteArray("a{\\*\\unknownthing zzz}b") << "zzz" << false;
     }
     void fieldText()
