@@ -115,6 +115,10 @@ TGlobalHotkey::TGrab TGlobalHotkey::registerHotkey(int value)
     const std::optional<HotkeyTable::THotkey> hotkey = HotkeyTable::hotkeyOf(value);
     if (!hotkey)
         return TGrab::NothingToGrab;
+    // Without a desktop (offscreen, framebuffer) there is nothing to grab and nothing to say.
+    const QString platform = QGuiApplication::platformName();
+    if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
+        return TGrab::NoX11;
     if (onWaylandDesktop())
         return TGrab::Wayland;
     xcb_connection_t* connection = x11Connection();

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
@@ -228,9 +229,13 @@ void TShellFrame::applyFonts(const TLayoutMetrics& m, int categoryStored, int ta
         m_e.tabs->setFont(font);
     }
     if (m_e.categoryStrip) {
-        QFont font = m_e.categoryStrip->font();
-        font.setPointSize(ZoomHelper::zoomFontSize(m, u"Category", categoryStored));
-        m_e.categoryStrip->setFont(font);
+        // The buttons carry fonts of their own (the selected one is bold), so each gets the size.
+        const int size = ZoomHelper::zoomFontSize(m, u"Category", categoryStored);
+        for (QPushButton* button : m_e.categoryStrip->findChildren<QPushButton*>()) {
+            QFont font = button->font();
+            font.setPointSize(size);
+            button->setFont(font);
+        }
     }
     if (m_e.topSearch) {
         QFont font = m_e.topSearch->font();

@@ -78,6 +78,8 @@ private Q_SLOTS:
         QVERIFY(!run.form->mask().contains(QPoint(0, 0)));
         QVERIFY(run.form->mask().contains(QPoint(800, 0)));
         QVERIFY(run.form->mask().contains(QPoint(800, 899)));
+        // Large class: category buttons at round(12 x F) points, F = 0.88 for a height of 900.
+        QCOMPARE(run.form->categoryButtons().button(3)->font().pointSize(), 11);
         run.form->resize(700, 500);
         QVERIFY(run.form->mask().contains(QPoint(350, 499)));
         QVERIFY(!run.form->mask().contains(QPoint(350, 520)));
