@@ -14,9 +14,9 @@ deps:
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 
-# The program folder alone: fv, the dialog library, fvtool and the tutorial.
+# The program folder alone: fv, the dialog library, fvtool, the tutorial and the desktop entry.
 dist: configure
-	@cmake --build $(BUILD) -j$(JOBS) --target fv fv_dialogs fvtool fv_timer fv_tutorial
+	@cmake --build $(BUILD) -j$(JOBS) --target fv fv_dialogs fvtool fv_timer fv_tutorial fv_desktop
 	@echo "Program folder: $(BUILD)/dist"
 
 run: dist

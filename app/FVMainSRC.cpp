@@ -26,6 +26,23 @@
 #include "workspace/PageTabs.h"
 #include "workspace/SaveFailurePolicy.h"
 #include "workspace/SaveRecoveryNotice.h"
+#include "shell/AppIcon.h"
+#include "shell/FileDrops.h"
+#include "shell/GlobalHotkey.h"
+#include "shell/HotkeyTable.h"
+#include "shell/ShellFrame.h"
+#include "shell/ShellHints.h"
+#include "shell/ShellRules.h"
+#include "shell/ShellKeys.h"
+#include "shell/ShellMenus.h"
+#include "shell/WindowFrame.h"
+#include "shell/WindowShell.h"
+#include "shell/ZoomHelper.h"
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,12 +98,11 @@ TForm1::TForm1(TOptions options)
         m_library = m_ownLibrary.get();
     }
     createDialogCalls();
-    addBackupCommands(*this, *m_dialogCalls);
     tmrAnwendungsStart = createTimer(this, 1, true);
     tmrAnwendungStartOneSecond = createTimer(this, 1000, true);
     tmrHideSavingImage = createTimer(this, 700, false);
     tmrReminder = createTimer(this, 5000, false);
-    tmrAntiFlackern = createTimer(this, 20, false);
+    tmrAntiFlackern = createTimer(this, 20, true);
     connect(tmrAnwendungsStart, &QTimer::timeout, this, &TForm1::tmrAnwendungsStartOnTimer);
     connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
     buildWorkspace();
@@ -98,6 +114,11 @@ TForm1::TForm1(TOptions options)
     // Before any missing file is created, so an interrupted save is put back, never replaced.
     recoverInterruptedSavesAndTell(m_dataFolder);
     loadUserDataCreateParams();
+    // No system frame; with the tray chosen (and a tray there) no task bar button either.
+    const bool trayWindow = user().userShowInstance == TRAYSYMBOL && QSystemTrayIcon::isSystemTrayAvailable();
+    setWindowFlags(Qt::FramelessWindowHint | (trayWindow ? Qt::Tool : Qt::Window));
+    setMinimumSize(WindowFrame::kMinimumWidth, WindowFrame::kMinimumHeight);
+    setWindowIcon(folivoIcon());
     FormCreate();
 }
 
@@ -221,14 +242,17 @@ void TForm1::applyUserConfiguration()
     setWindowTitle(user().userStartOneInstance ? singleInstanceTitle() : secondInstanceTitle());
     if (m_editCommands)
         m_editCommands->performWordWrap(user().userWordWrap);
+    m_shell->applyStayOnTop();
+    m_frame->showStayOnTop(user().userWindowStayOnTop);
+    m_shell->ShowInTrayOrBar();
+    m_frame->showToolbar(user().userMenuBarVisible);
+    registerHotkey();
 }
 
 void TForm1::applyUserLayout()
 {
-    const QScreen* display = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (display)
-        resize(m_userSettings.windowSizeOn(display->geometry()));
-    move(user().userFormPositionLeft, user().userFormPositionTop);
+    m_shell->applyPlacement();
+    rescaleLayout();
 }
 
 void TForm1::saveUserData()
@@ -290,7 +314,7 @@ void TForm1::tmrAnwendungStartOneSecondTimer()
     m_state.windowBeingCreated = false;
     if (m_state.startMinimised) {
         m_state.startMinimised = false;
-        showMinimized();
+        m_shell->startHidden();
     }
     testLibraryCongruency();
     QFile::remove(m_dataFolder + QStringLiteral("zq8.exe"));
@@ -354,6 +378,7 @@ void TForm1::FormClose()
         return;
     try {
         beginExitSaves(m_state);
+        m_hotkey->unregisterHotkey();
         // Before start-up has read them, the appointments are not this run's to write.
         if (m_remindersLoaded)
             m_reminders.saveReminder();
@@ -468,17 +493,10 @@ void TForm1::endApplication(int exitCode)
 
 void TForm1::buildWorkspace()
 {
+    // The window's surface: every element is placed by the zoom metrics (rescaleLayout).
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("pnlWorkspace"));
-    auto* outer = new QHBoxLayout(central);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(2);
-    auto* pages = new QWidget(central);
-    auto* layout = new QVBoxLayout(pages);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* tabRow = new QHBoxLayout();
-    tabRow->setSpacing(2);
+    auto* pages = central;
     m_tabs = new QTabBar(pages);
     m_tabs->setObjectName(QStringLiteral("tbsPages"));
     m_tabs->setMovable(true);
@@ -492,21 +510,12 @@ void TForm1::buildWorkspace()
     deletePage->setObjectName(QStringLiteral("imgDeleteTab"));
     deletePage->setText(QStringLiteral("\u2212"));
     deletePage->setFocusPolicy(Qt::NoFocus);
-    tabRow->addWidget(m_tabs, 1);
-    tabRow->addWidget(newPage);
-    tabRow->addWidget(deletePage);
     auto* scrollBar = new QScrollBar(Qt::Horizontal, pages);
     scrollBar->setObjectName(QStringLiteral("ScrollBar"));
     scrollBar->setFocusPolicy(Qt::NoFocus);
     m_notebook = new QStackedWidget(pages);
     m_notebook->setObjectName(QStringLiteral("nbkPages"));
-    layout->addLayout(tabRow);
-    layout->addWidget(m_notebook, 1);
-    layout->addWidget(scrollBar);
     m_categoryButtons = new TCategoryButtons(central);
-    m_categoryButtons->setFixedWidth(130);
-    outer->addWidget(pages, 1);
-    outer->addWidget(m_categoryButtons);
     setCentralWidget(central);
 
     m_elements = new TPageElements(m_notebook, m_tabs, this);
@@ -520,19 +529,15 @@ void TForm1::buildWorkspace()
     editHooks.languageIndex = []() { return kLanguageIndex; };
     editHooks.dataFolder = [this]() { return m_dataFolder; };
     m_editCommands->setHooks(editHooks);
-    m_editToolbar = new TEditToolbar(*m_editCommands, kLanguageIndex, this);
-    addToolBar(Qt::TopToolBarArea, m_editToolbar);
+    m_editToolbar = new TEditToolbar(*m_editCommands, kLanguageIndex, central);
+    BackupCommands::add(*this, *m_editToolbar, *m_dialogCalls);
     m_categoryStore = new TCategoryStore(m_state, *m_elements, this);
 
     cbtSaveButton = new TFlatColorButton(central);
     cbtSaveButton->setObjectName(QStringLiteral("cbtSaveButton"));
     m_saveIndication = new TSaveIndication(m_state, cbtSaveButton, tmrHideSavingImage, this);
-    m_saveIndication->setPlacement([this, central]() {
-        // Centred under the category buttons, near the window's bottom edge.
-        const QRect strip = m_categoryButtons->geometry();
-        const int w = strip.width() - strip.width() / 4;
-        const int h = qMax(22, strip.height() / 35);
-        return QRect(strip.left() + strip.width() / 2 - w / 2, qMax(0, central->height() - h / 2 - 17), w, h);
+    m_saveIndication->setPlacement([this]() {
+        return ZoomHelper::layoutRect(m_frame->metrics(!m_editToolbar->isHidden()), u"cbtSaveButton");
     });
     connect(cbtSaveButton, &TFlatColorButton::clicked, this, &TForm1::cbtSaveButtonClick);
     for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_S)}) {
@@ -628,6 +633,7 @@ void TForm1::buildWorkspace()
     m_navigationKeys = new TNavigationKeys(*m_navigation, *m_pageTabs, this);
     buildSearch();
     buildCategoryManagement();
+    buildShell(central, newPage, deletePage, scrollBar);
 
     m_notebook->installEventFilter(this);
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -677,18 +683,8 @@ void TForm1::buildSearch()
     hooks.closeWindow = [this]() { close(); };
     m_search->setHooks(hooks);
 
-    auto* bar = new QToolBar(QStringLiteral("Search"), this);
-    bar->setObjectName(QStringLiteral("tlbSearch"));
-    bar->addWidget(m_search->topBar());
-    bar->addWidget(m_search->findPanel());
-    addToolBar(Qt::TopToolBarArea, bar);
-
-    QMenu* menu = menuBar()->addMenu(QStringLiteral("&Search"));
-    menu->setObjectName(QStringLiteral("mnuSearch"));
-    QAction* find = menu->addAction(QStringLiteral("&Find\tF4"), m_search, &TSearch::mnuFindClick);
-    find->setObjectName(QStringLiteral("mnuFind"));
-    QAction* next = menu->addAction(QStringLiteral("Find &Next\tF3"), m_search, &TSearch::StartSearchClick);
-    next->setObjectName(QStringLiteral("mnuFindNext"));
+    // The small search box stays a child of the window (placed in the top strip, above the
+    // surface), so it outlives the search's event filter; the find panel goes into the small tool bar.
 
     TEditCommands::THooks editHooks = m_editCommands->hooks();
     editHooks.findSelection = [this](QWidget* element) { m_search->mnuSearchShortClick(element); };
@@ -914,6 +910,7 @@ void TForm1::PageDesignClick()
 void TForm1::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
+    m_shell->geometryChanged();
     if (isVisible() && !m_state.windowBeingCreated)
         m_state.dirty.user = true;
 }
@@ -928,6 +925,10 @@ void TForm1::changeEvent(QEvent* event)
     if (event->type() != QEvent::WindowStateChange || m_state.windowBeingCreated || m_exiting || m_ended)
         return;
     const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+    // Minimised by the platform: the category is saved as by the minimise command.
+    if (!change->oldState().testFlag(Qt::WindowMinimized) && isMinimized() && m_state.dirty.category &&
+        !m_freeform->freeformModeOn())
+        SaveCategory();
     // Back from the minimised state: what other instances saved meanwhile is shown.
     if (change->oldState().testFlag(Qt::WindowMinimized) && !isMinimized()) {
         m_categoryLock->testCategoryTimestampAndReloadIfChanged();
@@ -938,6 +939,272 @@ void TForm1::changeEvent(QEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    m_shell->geometryChanged();
+    m_shell->updateMask();
     if (isVisible() && !m_state.windowBeingCreated)
         m_state.dirty.user = true;
+    // Many size steps of a drag come as one relayout; nothing runs nested events here.
+    m_relayoutTimer->start();
+}
+
+// ---- Window shell ---------------------------------------------------------------
+
+void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage, QScrollBar* scrollBar)
+{
+    TShellFrame::TElements elements;
+    elements.notebook = m_notebook;
+    elements.tabs = m_tabs;
+    elements.newTab = newPage;
+    elements.deleteTab = deletePage;
+    elements.scrollBar = scrollBar;
+    elements.categoryStrip = m_categoryButtons;
+    elements.bigToolBar = m_editToolbar;
+    elements.findPanel = m_search->findPanel();
+    elements.topSearch = m_search->topBar();
+    m_frame = new TShellFrame(this, surface, elements);
+
+    m_shell = new TWindowShell(*this, user(), m_state, this);
+    m_shell->addFrameWidget(surface);
+    m_shell->addFrameWidget(m_categoryButtons);
+    TWindowShell::THooks shellHooks;
+    shellHooks.finishRename = [this]() {
+        if (m_pageTabs->isRenaming())
+            m_pageTabs->RenameFinished();
+    };
+    shellHooks.switchInProgress = [this]() { return m_categoryStore->isLoading(); };
+    shellHooks.saveUserData = [this]() { saveUserData(); };
+    shellHooks.saveCategoryIfPlain = [this]() {
+        if (!m_freeform->freeformModeOn() && m_state.dirty.category)
+            SaveCategory();
+    };
+    shellHooks.focusFirstField = [this]() {
+        const int tab = qMax(0, m_tabs->currentIndex());
+        QTextEdit* first = m_elements->textField(m_elements->pageOfTab(tab) + 1, 1);
+        if (first && first->isVisible())
+            first->setFocus();
+        else
+            focusFirstElementOfShownPage();
+    };
+    shellHooks.moveEnded = [this]() { rescaleLayout(); };
+    shellHooks.showSymbolMenu = [this](const QPoint& global) { m_menus->popupSymbolMenu(global); };
+    shellHooks.tell = [](const QString& text) { AppMessages::showInformation(text); };
+    m_shell->setHooks(shellHooks);
+
+    m_relayoutTimer = new QTimer(this);
+    m_relayoutTimer->setSingleShot(true);
+    m_relayoutTimer->setInterval(0);
+    connect(m_relayoutTimer, &QTimer::timeout, this, &TForm1::relayoutAfterResize);
+    connect(tmrAntiFlackern, &QTimer::timeout, this, &TForm1::tmrAntiFlackernTimer);
+
+    connect(m_frame, &TShellFrame::exitPressed, this, [this]() { ExitFolivo(false); });
+    connect(m_frame, &TShellFrame::minimizePressed, this, &TForm1::minimizeFolivo);
+    connect(m_frame, &TShellFrame::maximizePressed, this, [this]() { m_shell->MaximizeMinimizeWindow(); });
+    connect(m_frame, &TShellFrame::symbolPressed, this, &TForm1::symbolPressed);
+    connect(m_frame, &TShellFrame::menuArrowsClicked, this, &TForm1::toggleToolbar);
+    connect(m_frame, &TShellFrame::stayOnTopClicked, this, [this]() {
+        m_shell->mnuStayOnTopClick();
+        m_frame->showStayOnTop(user().userWindowStayOnTop);
+    });
+    connect(m_frame, &TShellFrame::logoClicked, this, [this]() { m_dialogCalls->ShowAbout(); });
+    connect(m_frame, &TShellFrame::mainMenuButtonClicked, this, [this]() {
+        QToolButton* button = m_frame->mainMenuButton();
+        button->setEnabled(false);
+        m_menus->mainMenu()->exec(QPoint(x() + 30, y() + 74));
+        button->setEnabled(true);
+    });
+
+    m_menus = new TShellMenus(this);
+    wireShellMenus();
+    m_shell->setTrayMenu(m_menus->symbolMenu());
+
+    m_shellKeys = new TShellKeys(this);
+    TShellKeys::THooks keyHooks;
+    keyHooks.escapeTakenElsewhere = [this]() {
+        return m_pageTabs->isRenaming() || m_search->searchState() == kSearchRunning || m_freeform->freeformModeOn();
+    };
+    keyHooks.closingWithEscape = [this]() { return user().userClosingWithESC; };
+    keyHooks.exit = [this]() { ExitFolivo(false); };
+    keyHooks.minimize = [this]() { minimizeFolivo(); };
+    keyHooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
+    keyHooks.maximizeMinimize = [this]() { m_shell->MaximizeMinimizeWindow(); };
+    keyHooks.stayOnTop = [this]() {
+        m_shell->mnuStayOnTopClick();
+        m_frame->showStayOnTop(user().userWindowStayOnTop);
+    };
+    keyHooks.toggleToolbar = [this]() { toggleToolbar(); };
+    m_shellKeys->setHooks(keyHooks);
+    qApp->installEventFilter(m_shellKeys);
+
+    m_hotkey = new TGlobalHotkey(this);
+    connect(m_hotkey, &TGlobalHotkey::pressed, this, [this]() { m_shell->WMHotkey(); });
+
+    m_drops = new TFileDrops(this);
+    TFileDrops::THooks dropHooks;
+    dropHooks.lockActualCategory = [this]() { return lockActualCategory(); };
+    dropHooks.firstVisibleField = [this]() -> QTextEdit* {
+        const int tab = qMax(0, m_tabs->currentIndex());
+        QTextEdit* field = m_elements->textField(m_elements->pageOfTab(tab) + 1, 1);
+        return field && field->isVisible() ? field : nullptr;
+    };
+    dropHooks.tellError = [](const QString& text) { AppMessages::showError(text); };
+    m_drops->setHooks(dropHooks);
+    qApp->installEventFilter(m_drops);
+
+    TShellHints::applyHintColors();
+    auto* hints = new TShellHints(this, [this](QWidget* widget) -> QString {
+        for (int number = 1; number <= kCategoriesPerColumn; ++number) {
+            if (widget != m_categoryButtons->button(number))
+                continue;
+            const int column = m_columns.selectedColumn();
+            const QString file = QDir(m_dataFolder).filePath(categoryFileName(column, number));
+            return ShellRules::categoryButtonHint((column - 1) * kCategoriesPerColumn + number, file,
+                                                  QFileInfo(file).lastModified(), QLocale());
+        }
+        return QString();
+    });
+    qApp->installEventFilter(hints);
+}
+
+void TForm1::wireShellMenus()
+{
+    TShellMenus::THooks hooks;
+    const auto stayOnTop = [this]() {
+        m_shell->mnuStayOnTopClick();
+        m_frame->showStayOnTop(user().userWindowStayOnTop);
+    };
+    hooks.stayOnTop = stayOnTop;
+    hooks.help = [this]() { openHelp(); };
+    hooks.about = [this]() { m_dialogCalls->ShowAbout(); };
+    hooks.find = [this]() { m_search->mnuFindClick(); };
+    hooks.findNext = [this]() { m_search->StartSearchClick(); };
+    hooks.showMenu = [this]() { imgMenuAufClick(); };
+    hooks.hideMenu = [this]() { imgMenuZuClick(); };
+    hooks.configuration = [this]() { BackupCommands::configuration(*m_dialogCalls); };
+    hooks.backupNow = [this]() { BackupCommands::backupNow(*m_dialogCalls); };
+    hooks.printPreview = [this]() {
+        m_dialogCalls->PrintCategory(m_notebook->width(), m_notebook->height(), m_columns.selectedCategory(),
+                                     m_columns.getCategoryName(), nullptr);
+    };
+    hooks.minimize = [this]() { minimizeFolivo(); };
+    hooks.exitNoSave = [this]() { ExitNoSaveClick(); };
+    hooks.exit = [this]() { ExitFolivo(false); };
+    hooks.newDate = [this]() { m_reminders.TerminEingebenEin(); };
+    hooks.restore = [this]() { m_shell->restoreFolivo(false); };
+    hooks.freeformOn = [this]() { return m_freeform->freeformModeOn(); };
+    hooks.searchTextEmpty = [this]() { return m_search->toolbarBox()->text().isEmpty(); };
+    hooks.toolbarShown = [this]() { return user().userMenuBarVisible; };
+    hooks.minimized = [this]() { return isMinimized() || !isVisible(); };
+    hooks.pluginsDamaged = [this]() { return m_plugins.isFileDamaged(); };
+    hooks.stayOnTopOn = [this]() { return user().userWindowStayOnTop; };
+    hooks.reloadPlugins = [this]() { m_plugins.loadPlugins(); };
+    m_menus->setHooks(hooks);
+}
+
+void TForm1::symbolPressed(Qt::MouseButton button, const QPoint& global)
+{
+    if (button == Qt::RightButton) {
+        m_menus->popupMainMenu(global);
+        return;
+    }
+    if (button != Qt::LeftButton)
+        return;
+    switch (user().userClickedOnSymbol) {
+    case SYMBOLEXIT:
+        ExitFolivo(false);
+        break;
+    case SYMBOLMINIMIZE:
+        minimizeFolivo();
+        break;
+    case SYMBOLMENU:
+        m_menus->popupMainMenu(global);
+        break;
+    }
+}
+
+void TForm1::rescaleLayout()
+{
+    const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
+    const bool moving = m_shell->moving();
+    m_frame->applyLayout(metrics, moving);
+    // While the window is dragged the page area follows a moment later, once.
+    if (moving)
+        tmrAntiFlackern->start();
+    if (cbtSaveButton && cbtSaveButton->isVisible())
+        cbtSaveButton->setGeometry(ZoomHelper::layoutRect(metrics, u"cbtSaveButton"));
+    m_shell->updateMask();
+    FormResizeOnlyFonts();
+}
+
+void TForm1::tmrAntiFlackernTimer()
+{
+    tmrAntiFlackern->stop();
+    m_frame->placeNotebook(m_frame->metrics(user().userMenuBarVisible));
+}
+
+void TForm1::relayoutAfterResize()
+{
+    if (m_ended)
+        return;
+    if (m_pageTabs->isRenaming())
+        m_pageTabs->RenameFinished();
+    rescaleLayout();
+}
+
+void TForm1::FormResizeOnlyFonts()
+{
+    try {
+        const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
+        m_frame->applyFonts(metrics, user().userFontSizeCategoryButtons, user().userFontSizePageTabs);
+    } catch (...) {
+        AppMessages::reportUnexpectedFailure(QStringLiteral("FormResizeOnlyFonts"));
+    }
+}
+
+void TForm1::imgMenuAufClick()
+{
+    user().userMenuBarVisible = true;
+    m_frame->showToolbar(true);
+    rescaleLayout();
+    m_userSettings.markChanged();
+}
+
+void TForm1::imgMenuZuClick()
+{
+    user().userMenuBarVisible = false;
+    m_frame->showToolbar(false);
+    m_search->startButton()->setEnabled(!m_search->topBox()->text().isEmpty());
+    m_freeform->leaveSpecialModes();
+    rescaleLayout();
+    m_userSettings.markChanged();
+}
+
+void TForm1::toggleToolbar()
+{
+    if (m_freeform->freeformModeOn())
+        return;
+    if (user().userMenuBarVisible)
+        imgMenuZuClick();
+    else
+        imgMenuAufClick();
+}
+
+void TForm1::minimizeFolivo()
+{
+    m_shell->minimizeFolivo();
+}
+
+void TForm1::registerHotkey()
+{
+    const int value = user().userHotkey;
+    const TGlobalHotkey::TGrab grab = m_hotkey->registerHotkey(value);
+    if (grab == TGlobalHotkey::TGrab::Wayland && !m_waylandHotkeyTold) {
+        m_waylandHotkeyTold = true;
+        AppMessages::showInformation(English::hotkeyUnavailableOnWayland(HotkeyTable::hotkeyText(value)));
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_shell->updateMask();
 }

@@ -40,6 +40,13 @@ class TFreeformMode;
 class TSearch;
 class TCategoryManagement;
 class TReminderView;
+// Window shell.
+class TWindowShell;
+class TShellFrame;
+class TShellMenus;
+class TShellKeys;
+class TGlobalHotkey;
+class TFileDrops;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
@@ -146,6 +153,24 @@ public:
     QTimer* startTimer() const { return tmrAnwendungsStart; }
     QTimer* secondStartTimer() const { return tmrAnwendungStartOneSecond; }
 
+    // ---- Window shell: frame, zoom, menus, hotkey, drops ----
+    TWindowShell& shell() { return *m_shell; }
+    TShellFrame& shellFrame() { return *m_frame; }
+    TShellMenus& shellMenus() { return *m_menus; }
+    TGlobalHotkey& hotkey() { return *m_hotkey; }
+    TFileDrops& fileDrops() { return *m_drops; }
+    // Computes the metrics and places every element (the relayout of a size change).
+    void rescaleLayout();
+    void FormResizeOnlyFonts();
+    void imgMenuAufClick();
+    void imgMenuZuClick();
+    void toggleToolbar();
+    void minimizeFolivo();
+    // Grabs the hotkey of userHotkey; on Wayland says once per run why it cannot.
+    void registerHotkey();
+    // Places the page area a moment after a size step of a drag.
+    void tmrAntiFlackernTimer();
+
 Q_SIGNALS:
     void startUpFinished();
 
@@ -155,6 +180,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void runFirstStartWork();
@@ -214,4 +240,18 @@ private:
     QTimer* tmrHideSavingImage = nullptr;
     QTimer* tmrReminder = nullptr;
     QTimer* tmrAntiFlackern = nullptr;
+
+    // Window shell.
+    void buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage, class QScrollBar* scrollBar);
+    void wireShellMenus();
+    void symbolPressed(Qt::MouseButton button, const QPoint& global);
+    void relayoutAfterResize();
+    TWindowShell* m_shell = nullptr;
+    TShellFrame* m_frame = nullptr;
+    TShellMenus* m_menus = nullptr;
+    TShellKeys* m_shellKeys = nullptr;
+    TGlobalHotkey* m_hotkey = nullptr;
+    TFileDrops* m_drops = nullptr;
+    QTimer* m_relayoutTimer = nullptr;
+    bool m_waylandHotkeyTold = false;
 };

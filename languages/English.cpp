@@ -79,4 +79,24 @@ QStringList fileRightsTips(const QString& folder, const QString& webAddress, con
     };
 }
 
+QString hotkeyUnavailableOnWayland(const QString& hotkeyText)
+{
+    return QStringLiteral("The system-wide hotkey (") + hotkeyText +
+           QStringLiteral(") cannot work on this desktop: Wayland lets no program watch keys pressed in other "
+                          "windows.\r\n\r\nTo bring Folivo back, click its symbol in the tray or its button in the "
+                          "task bar, or give a desktop shortcut to the command \"fv\": a second start brings the "
+                          "running window forward.\r\n\r\nChoose \"No Hotkey\" in the configuration and this "
+                          "message is not shown again.");
+}
+
+QString noTrayAvailable()
+{
+    return QStringLiteral("This desktop shows no tray symbols, so Folivo is minimized to the task bar instead.");
+}
+
+QString noDropTarget()
+{
+    return QStringLiteral("Problem with Drag&Drop: No Drop Target found!");
+}
+
 }  // namespace English

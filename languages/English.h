@@ -19,4 +19,11 @@ QString fileRightsTipsQuestion();
 QStringList fileRightsTips(const QString& folder, const QString& webAddress, const QString& forumAddress,
                            const QString& supportEmail);
 
+// The system-wide hotkey cannot be grabbed on a Wayland desktop.
+QString hotkeyUnavailableOnWayland(const QString& hotkeyText);
+// The tray was chosen, but the desktop has no tray.
+QString noTrayAvailable();
+// A drop that found no text field to take it.
+QString noDropTarget();
+
 }  // namespace English

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing Folivo needs, if any are missing.
 set -e
-PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev xvfb xauth util-linux strace poppler-utils"
+# Xvfb with a window manager and a tray host for the tests of the window shell.
+PKGS="cmake make g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev libbenchmark-dev xvfb xauth util-linux strace poppler-utils libx11-dev libxcb1-dev xdotool x11-utils openbox trayer desktop-file-utils"
 [ -n "$FV_WITH_FUZZ" ] && PKGS="$PKGS clang libclang-rt-14-dev"
 missing=""
 for p in $PKGS; do

@@ -7,6 +7,7 @@
 #include "pages/MakePageDesign.h"
 #include "pages/PageDesignCommand.h"
 #include "pages/PageElements.h"
+#include "shell/CoordinatesLibrary.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -245,7 +246,11 @@ void TFreeformMode::xpbFreeformOkayClick()
             slot.used = false;
             continue;
         }
-        const QRect r = toRelativeRect(field->geometry(), size, false);
+        // A notebook without area (minimised window) keeps the stored place.
+        const std::optional<QRect> relative = CoordinatesLibrary::toRelativeRect(field->geometry(), size, false);
+        if (!relative)
+            continue;
+        const QRect r = *relative;
         slot.used = true;
         slot.left = r.x();
         slot.top = r.y();

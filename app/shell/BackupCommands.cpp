@@ -3,11 +3,10 @@
 #include "shell/DialogCalls.h"
 
 #include <QAction>
-#include <QMainWindow>
-#include <QMenu>
-#include <QMenuBar>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWidget>
 
 namespace {
 
@@ -15,33 +14,43 @@ constexpr int kBackupPage = 2;
 
 }  // namespace
 
-void addBackupCommands(QMainWindow& window, TDialogCalls& calls)
+namespace BackupCommands {
+
+void backupNow(TDialogCalls& calls, QAbstractButton* from)
 {
-    auto* bar = new QToolBar(QStringLiteral("Backup"), &window);
-    bar->setObjectName(QStringLiteral("tlbBackup"));
-    auto* tbnBackup = new QToolButton(bar);
+    calls.Backup(from);
+}
+
+void configuration(TDialogCalls& calls, QAbstractButton* from)
+{
+    calls.ConfigIt(kBackupPage, from);
+}
+
+void add(QWidget& window, QToolBar& bar, TDialogCalls& calls)
+{
+    auto* tbnBackup = new QToolButton(&bar);
     tbnBackup->setObjectName(QStringLiteral("tbnBackup"));
     tbnBackup->setText(QStringLiteral("Backup"));
     tbnBackup->setToolTip(QStringLiteral("Backup Now (F9)"));
-    auto* tbnConfig = new QToolButton(bar);
+    auto* tbnConfig = new QToolButton(&bar);
     tbnConfig->setObjectName(QStringLiteral("tbnConfig"));
     tbnConfig->setText(QStringLiteral("Configuration"));
-    bar->addWidget(tbnBackup);
-    bar->addWidget(tbnConfig);
-    window.addToolBar(Qt::TopToolBarArea, bar);
-    QObject::connect(tbnBackup, &QToolButton::clicked, &window, [&calls, tbnBackup]() { calls.Backup(tbnBackup); });
+    tbnConfig->setToolTip(QStringLiteral("Configuration (F10)"));
+    QAction* first = bar.actions().value(0);
+    bar.insertWidget(first, tbnBackup);
+    bar.insertWidget(first, tbnConfig);
+    if (first)
+        bar.insertSeparator(first);
+    QObject::connect(tbnBackup, &QToolButton::clicked, &window, [&calls, tbnBackup]() { backupNow(calls, tbnBackup); });
     QObject::connect(tbnConfig, &QToolButton::clicked, &window,
-                     [&calls, tbnConfig]() { calls.ConfigIt(kBackupPage, tbnConfig); });
+                     [&calls, tbnConfig]() { configuration(calls, tbnConfig); });
 
-    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Tools"));
-    menu->setObjectName(QStringLiteral("mnuTools"));
-    QAction* backupNow = menu->addAction(QStringLiteral("&Backup Now"));
-    backupNow->setObjectName(QStringLiteral("mnuBackupNow"));
-    backupNow->setShortcut(QKeySequence(Qt::Key_F9));
-    backupNow->setShortcutContext(Qt::ApplicationShortcut);
-    QObject::connect(backupNow, &QAction::triggered, &window, [&calls]() { calls.Backup(nullptr); });
-    QAction* configuration = menu->addAction(QStringLiteral("&Configuration..."));
-    configuration->setObjectName(QStringLiteral("mnuConfiguration"));
-    QObject::connect(configuration, &QAction::triggered, &window,
-                     [&calls]() { calls.ConfigIt(kBackupPage, nullptr); });
+    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), &window);
+    f9->setContext(Qt::ApplicationShortcut);
+    QObject::connect(f9, &QShortcut::activated, &window, [&calls]() { backupNow(calls); });
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &window);
+    f10->setContext(Qt::ApplicationShortcut);
+    QObject::connect(f10, &QShortcut::activated, &window, [&calls]() { configuration(calls); });
 }
+
+}  // namespace BackupCommands

@@ -263,6 +263,8 @@ private Q_SLOTS:
 
     void keysStartAndFocus()
     {
+        // The small search box in the top strip shows while the tool bar is hidden.
+        form().imgMenuZuClick();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         const auto focused = [this]() -> QWidget* {

@@ -62,8 +62,10 @@ TUser userRecord(int version)
 {
     TUser user;
     setUserDefaults(QStringLiteral("/crash/"), user);
-    user.userFormPositionLeft = version % 100000;
-    user.userFormPositionTop = version % 997;
+    // Positions a window keeps on the test's screen: the start-up checked by the
+    // harness must not move it, which would save User.xml anew.
+    user.userFormPositionLeft = version % 300;
+    user.userFormPositionTop = version % 200;
     user.userWordWrap = version % 2 == 0;
     return user;
 }

@@ -203,7 +203,7 @@ private Q_SLOTS:
         b.start(m_folder + "/fv", {});
         QTRY_VERIFY_WITH_TIMEOUT(readAll(logB).contains("event: started"), kTimeoutMs);
         const QMap<QString, QString> current = databaseChecksums(m_folder);
-        keys(windowA, {"alt+t", "c"});
+        keys(windowA, {"F10"});
         const QString config = visibleWindow({"--pid", QString::number(a.processId()), "--name", "Configuration"});
         QVERIFY(!config.isEmpty());
         keys(config, {"Tab", "Tab", "space"});

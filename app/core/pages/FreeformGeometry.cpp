@@ -1,5 +1,7 @@
 #include "pages/FreeformGeometry.h"
 
+#include "shell/CoordinatesLibrary.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -662,24 +664,5 @@ void TFreeformLayout::toggleDescription()
 
 QRect toRelativeRect(const QRect& pixels, QSize container, bool clamp)
 {
-    const auto scale = [clamp](int value, int size) {
-        if (value == 0 || size <= 0 || (clamp && value < 1))
-            return 0;
-        if (clamp && value > size)
-            return 10000;
-        return roundHalfToEven(double(value) / double(size) * 10000.0);
-    };
-    const int wn = container.width();
-    const int hn = container.height();
-    const int left = scale(pixels.x(), wn);
-    const int top = scale(pixels.y(), hn);
-    // The floor is a twentieth of the container counted in pixels, as the
-    // reading side has always taken it.
-    int width = std::max(scale(pixels.width(), wn), roundHalfToEven(wn / 20.0));
-    int height = std::max(scale(pixels.height(), hn), roundHalfToEven(hn / 20.0));
-    if (clamp) {
-        width = std::min(width, std::max(0, 10000 - left));
-        height = std::min(height, std::max(0, 10000 - top));
-    }
-    return QRect(left, top, width, height);
+    return CoordinatesLibrary::toRelativeRect(pixels, container, clamp).value_or(QRect());
 }

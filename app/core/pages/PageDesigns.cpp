@@ -1,5 +1,7 @@
 #include "pages/PageDesigns.h"
 
+#include "shell/CoordinatesLibrary.h"
+
 #include "PageDesignNames.h"
 
 #include <algorithm>
@@ -340,20 +342,5 @@ TPageDesignLayout layoutPageDesign(QSize clientSize, int design)
 
 QRect toAbsoluteRect(int left, int top, int width, int height, QSize container)
 {
-    const auto scale = [](int value, int size) {
-        if (value < 1)
-            return 0;
-        if (value > 10000)
-            return size;
-        return roundHalfToEven(double(size) / (10000.0 / double(value)));
-    };
-    const int wn = container.width();
-    const int hn = container.height();
-    const int x = scale(left, wn);
-    const int y = scale(top, hn);
-    int w = qMax(scale(width, wn), roundHalfToEven(wn / 20.0));
-    int h = qMax(scale(height, hn), roundHalfToEven(hn / 20.0));
-    w = qMin(w, qMax(0, wn - x));
-    h = qMin(h, qMax(0, hn - y));
-    return QRect(x, y, w, h);
+    return CoordinatesLibrary::toAbsoluteRect(QRect(left, top, width, height), container, true);
 }
