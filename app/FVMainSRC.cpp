@@ -530,7 +530,6 @@ void TForm1::buildWorkspace()
     editHooks.dataFolder = [this]() { return m_dataFolder; };
     m_editCommands->setHooks(editHooks);
     m_editToolbar = new TEditToolbar(*m_editCommands, kLanguageIndex, central);
-    BackupCommands::add(*this, *m_editToolbar, *m_dialogCalls);
     m_categoryStore = new TCategoryStore(m_state, *m_elements, this);
 
     cbtSaveButton = new TFlatColorButton(central);
@@ -962,6 +961,7 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
     elements.findPanel = m_search->findPanel();
     elements.topSearch = m_search->topBar();
     m_frame = new TShellFrame(this, surface, elements);
+    BackupCommands::add(*this, *m_frame->smallToolBar(), *m_dialogCalls);
 
     m_shell = new TWindowShell(*this, user(), m_state, this);
     m_shell->addFrameWidget(surface);
@@ -1020,7 +1020,10 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
     m_shellKeys = new TShellKeys(this);
     TShellKeys::THooks keyHooks;
     keyHooks.escapeTakenElsewhere = [this]() {
-        return m_pageTabs->isRenaming() || m_search->searchState() == kSearchRunning || m_freeform->freeformModeOn();
+        const bool categoryRenaming = m_categoryManagement && m_categoryManagement->renameBox() &&
+                                      !m_categoryManagement->renameBox()->isHidden();
+        return m_pageTabs->isRenaming() || categoryRenaming || m_search->searchState() == kSearchRunning ||
+               m_freeform->freeformModeOn();
     };
     keyHooks.closingWithEscape = [this]() { return user().userClosingWithESC; };
     keyHooks.exit = [this]() { ExitFolivo(false); };
@@ -1133,12 +1136,17 @@ void TForm1::rescaleLayout()
         cbtSaveButton->setGeometry(ZoomHelper::layoutRect(metrics, u"cbtSaveButton"));
     m_shell->updateMask();
     FormResizeOnlyFonts();
+    // The panels over the notebook follow its new place.
+    if (m_reminderView && !moving)
+        m_reminderView->relayout();
 }
 
 void TForm1::tmrAntiFlackernTimer()
 {
     tmrAntiFlackern->stop();
     m_frame->placeNotebook(m_frame->metrics(user().userMenuBarVisible));
+    if (m_reminderView)
+        m_reminderView->relayout();
 }
 
 void TForm1::relayoutAfterResize()

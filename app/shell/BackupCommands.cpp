@@ -3,8 +3,8 @@
 #include "shell/DialogCalls.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QShortcut>
-#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -26,21 +26,24 @@ void configuration(TDialogCalls& calls, QAbstractButton* from)
     calls.ConfigIt(kBackupPage, from);
 }
 
-void add(QWidget& window, QToolBar& bar, TDialogCalls& calls)
+void add(QWidget& window, QWidget& row, TDialogCalls& calls)
 {
-    auto* tbnBackup = new QToolButton(&bar);
+    auto* tbnBackup = new QToolButton(&row);
     tbnBackup->setObjectName(QStringLiteral("tbnBackup"));
     tbnBackup->setText(QStringLiteral("Backup"));
     tbnBackup->setToolTip(QStringLiteral("Backup Now (F9)"));
-    auto* tbnConfig = new QToolButton(&bar);
+    tbnBackup->setAutoRaise(true);
+    auto* tbnConfig = new QToolButton(&row);
     tbnConfig->setObjectName(QStringLiteral("tbnConfig"));
     tbnConfig->setText(QStringLiteral("Configuration"));
     tbnConfig->setToolTip(QStringLiteral("Configuration (F10)"));
-    QAction* first = bar.actions().value(0);
-    bar.insertWidget(first, tbnBackup);
-    bar.insertWidget(first, tbnConfig);
-    if (first)
-        bar.insertSeparator(first);
+    tbnConfig->setAutoRaise(true);
+    if (auto* layout = qobject_cast<QBoxLayout*>(row.layout())) {
+        // After the menu and stay-on-top buttons, before the find panel.
+        const int at = qMin(2, layout->count());
+        layout->insertWidget(at, tbnConfig);
+        layout->insertWidget(at, tbnBackup);
+    }
     QObject::connect(tbnBackup, &QToolButton::clicked, &window, [&calls, tbnBackup]() { backupNow(calls, tbnBackup); });
     QObject::connect(tbnConfig, &QToolButton::clicked, &window,
                      [&calls, tbnConfig]() { configuration(calls, tbnConfig); });

@@ -3,7 +3,6 @@
 #include <functional>
 
 class QAbstractButton;
-class QToolBar;
 class QWidget;
 class TDialogCalls;
 
@@ -16,8 +15,8 @@ namespace BackupCommands {
 void backupNow(TDialogCalls& calls, QAbstractButton* from = nullptr);
 void configuration(TDialogCalls& calls, QAbstractButton* from = nullptr);
 
-// The two tool buttons (tbnBackup, tbnConfig) at the front of the tool bar,
-// and F9 and F10 as keys of the window.
-void add(QWidget& window, QToolBar& bar, TDialogCalls& calls);
+// The two tool buttons (tbnBackup, tbnConfig) in the small tool bar row, and
+// F9 and F10 as keys of the window.
+void add(QWidget& window, QWidget& row, TDialogCalls& calls);
 
 }  // namespace BackupCommands

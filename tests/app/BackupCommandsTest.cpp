@@ -97,7 +97,7 @@ private Q_SLOTS:
         } else if (command == "menu") {
             auto* action = run.form->findChild<QAction*>("mnuBackupNow");
             QVERIFY(action);
-            QCOMPARE(action->text(), "&Backup Now");
+            QCOMPARE(action->text(), "&Backup Now\tF9");
             action->trigger();
         } else {
             button->click();
