@@ -986,6 +986,11 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
             focusFirstElementOfShownPage();
     };
     shellHooks.moveEnded = [this]() { rescaleLayout(); };
+    // Back from the tray or by the hotkey: "Today" and "Tomorrow" follow the date.
+    shellHooks.refreshDateDependent = [this]() {
+        if (m_reminderView)
+            m_reminderView->refreshAllDateRelevantThings();
+    };
     shellHooks.showSymbolMenu = [this](const QPoint& global) { m_menus->popupSymbolMenu(global); };
     shellHooks.tell = [](const QString& text) { AppMessages::showInformation(text); };
     m_shell->setHooks(shellHooks);
