@@ -287,6 +287,13 @@ public:
     {
         const qsizetype size = m_in.size();
         const char* data = m_in.data();
+        // Only rich text that opens as such is read the reader's way here.
+        qsizetype start = 0;
+        while (start < size && (data[start] == ' ' || data[start] == '\t' || data[start] == '\n' ||
+                                data[start] == '\r' || data[start] == '\v' || data[start] == '\f'))
+            ++start;
+        if (size - start < 5 || std::memcmp(data + start, "{\\rtf", 5) != 0)
+            return false;
         const std::array<bool, 256>& ends = runEnds();
         m_groups.reserve(32);
         m_groups.push_back(TGroup());

@@ -112,6 +112,8 @@ private Q_SLOTS:
         QTest::newRow("other code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1}");
         QTest::newRow("binary in text") << rtfOf("\\bin3 abc");
         QTest::newRow("embedded object") << rtfOf("{\\object\\objemb{\\*\\objdata 00}{\\result shown}}");
+        // Without its opening group the reader places text its own way.
+        QTest::newRow("not rich text") << QByteArray("rtf1\\ansi {\\fonttbl{\\f0 Arial;}}text}more");
     }
     void unsureContent()
     {
