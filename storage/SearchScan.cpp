@@ -651,6 +651,18 @@ bool startsWith(QByteArrayView line, const char* head)
 
 }  // namespace
 
+namespace {
+
+// Whether a field's rich text may hold the text; `folded` is a buffer reused across fields.
+bool rtfMayContain(QByteArrayView rtf, const TSearchMatcher& matcher, std::u16string& folded)
+{
+    folded.clear();
+    TTextPass pass(rtf, folded, true);
+    return !pass.run() || matcher.indexInFolded(folded) >= 0;
+}
+
+}  // namespace
+
 QString rtfSearchText(QByteArrayView rtf, bool* unsure)
 {
     std::u16string out;
@@ -738,9 +750,7 @@ bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matc
             if (end > l + 1) {
                 const qsizetype from = lines.start(l + 1);
                 const QByteArrayView rtf(bytes.constData() + from, lines.start(end) - from);
-                folded.clear();
-                TTextPass pass(rtf, folded, true);
-                if (!pass.run() || matcher.indexInFolded(folded) >= 0)
+                if (rtfMayContain(rtf, matcher, folded))
                     return true;
             }
             l = end;
@@ -780,9 +790,7 @@ bool pageMayContain(const TCategoryPage& page, const TSearchMatcher& matcher)
             return true;
         if (field.empty || field.rtf.isEmpty())
             continue;
-        folded.clear();
-        TTextPass pass(field.rtf, folded, true);
-        if (!pass.run() || matcher.indexInFolded(folded) >= 0)
+        if (rtfMayContain(field.rtf, matcher, folded))
             return true;
     }
     return false;

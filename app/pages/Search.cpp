@@ -231,9 +231,8 @@ void TSearch::initNewSearch()
     if (m_hooks.categoryFileName) {
         // The other 59 categories in the order the round visits them.
         QStringList files;
-        const int start = (m_startColumn - 1) * kCategoriesPerColumn + m_startCategory - 1;
         for (int step = 1; step < kCategoryCount; ++step) {
-            const int index = (start + step) % kCategoryCount;
+            const int index = (categoryIndex1to60(m_startColumn, m_startCategory) - 1 + step) % kCategoryCount;
             files << m_hooks.categoryFileName(index / kCategoriesPerColumn + 1, index % kCategoriesPerColumn + 1);
         }
         m_scanAhead = std::make_unique<TScanAhead>(files, m_matcher, QThread::idealThreadCount());
@@ -354,9 +353,10 @@ void TSearch::findAndSelectNextCategory()
             const bool nameHit = m_matcher.matches(name);
             TScanResult scan = TScanResult::PossibleHit;
             if (!nameHit && m_hooks.categoryFileName) {
-                const int start = (m_startColumn - 1) * kCategoriesPerColumn + m_startCategory - 1;
-                const int index = (m_column - 1) * kCategoriesPerColumn + m_category - 1;
-                const int step = (index - start - 1 + kCategoryCount) % kCategoryCount;
+                // Position in the round's list, which starts right after the starting category.
+                const int step = (categoryIndex1to60(m_column, m_category) - categoryIndex1to60(m_startColumn, m_startCategory) -
+                                  1 + kCategoryCount) %
+                                 kCategoryCount;
                 scan = m_scanAhead ? m_scanAhead->result(step)
                                    : checkCategoryForSearchWord(m_hooks.categoryFileName(m_column, m_category), m_matcher);
             }
