@@ -4,13 +4,13 @@
 
 #include "FileOperations.h"
 #include "TestFiles.h"
+#include "XDisplay.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,12 +19,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 30000;
-
-bool copyFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
 
 // MD5 of the database files directly in a folder.
 QMap<QString, QString> databaseChecksums(const QString& folder)
@@ -58,15 +52,13 @@ class BackupRestoreProgramTest : public QObject
 private:
     QTemporaryDir m_root;
     QString m_folder;
-    QString m_xdotool;
-    QProcess m_xvfb;
-    QString m_display;
+    TXDisplay m_x;
 
     QProcessEnvironment environment(const QString& log, const QString& answers) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", m_display);
+        env.insert("DISPLAY", m_x.display());
         env.insert("FV_SCRIPTED_TALK", log);
         env.insert("FV_SCRIPTED_LIBRARY_ANSWERS", answers);
         env.insert("HOME", m_root.path());
@@ -75,35 +67,11 @@ private:
         return env;
     }
 
-    QByteArray xdotool(const QStringList& arguments)
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", m_display);
-        tool.setProcessEnvironment(env);
-        tool.start(m_xdotool, arguments);
-        if (!tool.waitForFinished(kTimeoutMs))
-            return QByteArray();
-        return tool.readAllStandardOutput().trimmed();
-    }
-
-    QString visibleWindow(const QStringList& filter)
-    {
-        QString found;
-        for (int attempt = 0; attempt < 100 && found.isEmpty(); ++attempt) {
-            found = QString::fromLatin1(xdotool(QStringList{"search", "--all", "--onlyvisible"} + filter).split('\n').value(0));
-            if (found.isEmpty())
-                QTest::qWait(100);
-        }
-        return found;
-    }
-
     void keys(const QString& window, const QStringList& what)
     {
-        xdotool({"windowfocus", "--sync", window});
-        QTest::qWait(200);  // the window takes the focus as X reports it
+        m_x.focus(window);
         for (const QString& key : what) {
-            xdotool({"key", key});
+            m_x.xdotool({"key", key});
             QTest::qWait(150);
         }
         QTest::qWait(300);
@@ -112,25 +80,13 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        m_xdotool = QStandardPaths::findExecutable("xdotool");
-        if (xvfb.isEmpty() || m_xdotool.isEmpty())
+        if (!m_x.available())
             QSKIP("needs Xvfb and xdotool");
         QVERIFY(m_root.isValid());
-        m_xvfb.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        QVERIFY(m_xvfb.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine(), kTimeoutMs);
-        m_display = ':' + QString::fromLatin1(m_xvfb.readLine().trimmed());
+        QVERIFY(m_x.start(kTimeoutMs));
 
         m_folder = m_root.filePath("program");
-        QDir().mkpath(m_folder + "/System");
-        QDir().mkpath(m_folder + "/Tutorial");
-        QVERIFY(copyFile(FV_DIST_DIR "/fv", m_folder + "/fv"));
-        QVERIFY(copyFile(FV_DIST_DIR "/System/libfv.so", m_folder + "/System/libfv.so"));
-        for (int i = 1; i <= 3; ++i) {
-            const QString file = QStringLiteral("t01-0%1-Category.nbw").arg(i);
-            QVERIFY(copyFile(QStringLiteral(FV_SOURCE_DIR "/Tutorial/") + file, m_folder + "/Tutorial/" + file));
-        }
+        QVERIFY(putProgramFolder(m_folder));
         // A first start creates the database; a second window may then run beside the first.
         QProcess first;
         const QString log = m_root.filePath("first.log");
@@ -141,22 +97,14 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(readAll(log).contains("event: started"), kTimeoutMs);
         first.kill();
         first.waitForFinished();
-        QByteArray user = readAll(m_folder + "/User.xml");
-        QVERIFY(user.contains("<userStartOneInstance> = \"TRUE\""));
-        user.replace("<userStartOneInstance> = \"TRUE\"", "<userStartOneInstance> = \"FALSE\"");
-        QFile out(m_folder + "/User.xml");
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(user);
+        QVERIFY(allowSecondInstance(m_folder + "/User.xml"));
     }
 
     void cleanupTestCase()
     {
         for (const qint64 pid : processesOf(m_folder + "/fv"))
             ::kill(pid_t(pid), SIGKILL);
-        if (m_xvfb.state() == QProcess::Running) {
-            m_xvfb.terminate();
-            m_xvfb.waitForFinished();
-        }
+        m_x.stop();
     }
 
     void restoreWaitsForTheOtherWindowThenReplacesEverything()
@@ -173,7 +121,7 @@ private Q_SLOTS:
         a.setStandardErrorFile(m_root.filePath("a.err"));
         a.start(m_folder + "/fv", {});
         QTRY_VERIFY_WITH_TIMEOUT(readAll(logA).contains("event: started"), kTimeoutMs);
-        const QString windowA = visibleWindow({"--pid", QString::number(a.processId()), "--name", "Folivo"});
+        const QString windowA = m_x.visibleWindow({"--pid", QString::number(a.processId()), "--name", "Folivo"});
         QVERIFY(!windowA.isEmpty());
 
         // F9: a backup into the default folder, which the command-line check accepts.
@@ -190,10 +138,9 @@ private Q_SLOTS:
         QVERIFY(backedUp.contains("User.xml") && backedUp.contains("Column3.xml"));
 
         // The backup window closes by itself a moment later; then a change after the backup.
-        QTRY_VERIFY_WITH_TIMEOUT(xdotool({"search", "--onlyvisible", "--name", "^Backup$"}).isEmpty(), kTimeoutMs);
-        xdotool({"windowfocus", "--sync", windowA});
-        QTest::qWait(200);
-        xdotool({"type", "--delay", "30", "afterbackup"});
+        QTRY_VERIFY_WITH_TIMEOUT(m_x.xdotool({"search", "--onlyvisible", "--name", "^Backup$"}).isEmpty(), kTimeoutMs);
+        m_x.focus(windowA);
+        m_x.xdotool({"type", "--delay", "30", "afterbackup"});
         keys(windowA, {"ctrl+s"});
         QTRY_VERIFY_WITH_TIMEOUT(readAll(m_folder + "/01-01-Category.nbw").contains("afterbackup"), kTimeoutMs);
 
@@ -204,7 +151,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(readAll(logB).contains("event: started"), kTimeoutMs);
         const QMap<QString, QString> current = databaseChecksums(m_folder);
         keys(windowA, {"F10"});
-        const QString config = visibleWindow({"--pid", QString::number(a.processId()), "--name", "Configuration"});
+        const QString config = m_x.visibleWindow({"--pid", QString::number(a.processId()), "--name", "Configuration"});
         QVERIFY(!config.isEmpty());
         keys(config, {"Tab", "Tab", "space"});
         QTRY_VERIFY_WITH_TIMEOUT(readAll(logA).contains("error: Another Folivo window is working on the database"),

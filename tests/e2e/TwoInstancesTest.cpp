@@ -3,11 +3,11 @@
 
 #include "FileOperations.h"
 #include "TestFiles.h"
+#include "XDisplay.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,12 +16,6 @@
 namespace {
 
 constexpr int kTimeoutMs = 30000;
-
-bool copyFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    return QFile::copy(from, to);
-}
 
 }  // namespace
 
@@ -32,15 +26,13 @@ class TwoInstancesTest : public QObject
 private:
     QTemporaryDir m_root;
     QString m_folder;
-    QString m_xdotool;
-    QProcess m_xvfb;
-    QString m_display;
+    TXDisplay m_x;
 
     QProcessEnvironment environment(const QString& log, bool onDisplay) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", onDisplay ? "xcb" : "offscreen");
-        env.insert("DISPLAY", m_display);
+        env.insert("DISPLAY", m_x.display());
         env.insert("FV_SCRIPTED_TALK", log);
         env.insert("HOME", m_root.path());
         env.insert("TMPDIR", m_root.path());
@@ -48,70 +40,36 @@ private:
         return env;
     }
 
-    QByteArray xdotool(const QStringList& arguments)
-    {
-        QProcess tool;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", m_display);
-        tool.setProcessEnvironment(env);
-        tool.start(m_xdotool, arguments);
-        if (!tool.waitForFinished(kTimeoutMs))
-            return QByteArray();
-        return tool.readAllStandardOutput().trimmed();
-    }
-
     // The visible main window of a process.
     QString windowOf(const QProcess& process)
     {
-        QString found;
-        for (int attempt = 0; attempt < 100 && found.isEmpty(); ++attempt) {
-            const QByteArray ids =
-                xdotool({"search", "--all", "--onlyvisible", "--pid", QString::number(process.processId()), "--name", "Folivo"});
-            found = QString::fromLatin1(ids.split('\n').value(0));
-            if (found.isEmpty())
-                QTest::qWait(100);
-        }
-        return found;
+        return m_x.visibleWindow({"--pid", QString::number(process.processId()), "--name", "Folivo"});
     }
 
     void typeInto(const QString& window, const QStringList& what)
     {
-        xdotool({"windowfocus", "--sync", window});
-        QTest::qWait(200);  // the window takes the focus as X reports it
-        xdotool(QStringList{"type", "--delay", "30"} + what);
+        m_x.focus(window);
+        m_x.xdotool(QStringList{"type", "--delay", "30"} + what);
         QTest::qWait(300);
     }
 
     void pressKey(const QString& window, const QString& key)
     {
-        xdotool({"windowfocus", "--sync", window});
-        QTest::qWait(200);
-        xdotool({"key", key});
+        m_x.focus(window);
+        m_x.xdotool({"key", key});
         QTest::qWait(300);
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        m_xdotool = QStandardPaths::findExecutable("xdotool");
-        if (xvfb.isEmpty() || m_xdotool.isEmpty())
+        if (!m_x.available())
             QSKIP("needs Xvfb and xdotool");
         QVERIFY(m_root.isValid());
-        m_xvfb.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        QVERIFY(m_xvfb.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(m_xvfb.canReadLine(), kTimeoutMs);
-        m_display = ':' + QString::fromLatin1(m_xvfb.readLine().trimmed());
+        QVERIFY(m_x.start(kTimeoutMs));
 
         m_folder = m_root.filePath("program");
-        QDir().mkpath(m_folder + "/System");
-        QDir().mkpath(m_folder + "/Tutorial");
-        QVERIFY(copyFile(FV_DIST_DIR "/fv", m_folder + "/fv"));
-        QVERIFY(copyFile(FV_DIST_DIR "/System/libfv.so", m_folder + "/System/libfv.so"));
-        for (int i = 1; i <= 3; ++i) {
-            const QString file = QStringLiteral("t01-0%1-Category.nbw").arg(i);
-            QVERIFY(copyFile(QStringLiteral(FV_SOURCE_DIR "/Tutorial/") + file, m_folder + "/Tutorial/" + file));
-        }
+        QVERIFY(putProgramFolder(m_folder));
         // A first start creates the database; then a second start may run beside the first.
         QProcess first;
         const QString log = m_root.filePath("first.log");
@@ -120,20 +78,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(readAll(log).contains("event: started"), kTimeoutMs);
         first.kill();
         first.waitForFinished();
-        QByteArray user = readAll(m_folder + "/User.xml");
-        QVERIFY(user.contains("<userStartOneInstance> = \"TRUE\""));
-        user.replace("<userStartOneInstance> = \"TRUE\"", "<userStartOneInstance> = \"FALSE\"");
-        QFile out(m_folder + "/User.xml");
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(user);
+        QVERIFY(allowSecondInstance(m_folder + "/User.xml"));
     }
 
     void cleanupTestCase()
     {
-        if (m_xvfb.state() == QProcess::Running) {
-            m_xvfb.terminate();
-            m_xvfb.waitForFinished();
-        }
+        m_x.stop();
     }
 
     void typingInBothWindowsLosesNothing()
@@ -152,7 +102,7 @@ private Q_SLOTS:
         const QString windowA = windowOf(a);
         const QString windowB = windowOf(b);
         QVERIFY2(!windowA.isEmpty() && !windowB.isEmpty() && windowA != windowB,
-                 qPrintable(windowA + " / " + windowB + " on " + m_display));
+                 qPrintable(windowA + " / " + windowB + " on " + m_x.display()));
 
         typeInto(windowA, {"alphanote"});
         QTRY_VERIFY_WITH_TIMEOUT(isFileReadOnly(category), kTimeoutMs);
