@@ -1104,6 +1104,8 @@ void TForm1::wireShellMenus()
     hooks.minimized = [this]() { return isMinimized() || !isVisible(); };
     hooks.pluginsDamaged = [this]() { return m_plugins.isFileDamaged(); };
     hooks.stayOnTopOn = [this]() { return user().userWindowStayOnTop; };
+    // Leaving without saving is offered only while there is something to lose.
+    hooks.exitNoSaveEnabled = [this]() { return m_state.exitNoSaveEnabled; };
     hooks.reloadPlugins = [this]() { m_plugins.loadPlugins(); };
     m_menus->setHooks(hooks);
 }

@@ -201,6 +201,15 @@ private Q_SLOTS:
         run.form->shellMenus().pmnMainMenuOnPopup();
         QVERIFY(run.form->shellMenus().action("mnuShowMenu")->isVisible());
         QVERIFY(!run.form->shellMenus().action("mnuHideMenu")->isVisible());
+        // "Exit (No! Save)" only while something is unsaved.
+        QAction* exitNoSave = run.form->shellMenus().action("mnuExitNoSave");
+        QVERIFY(!exitNoSave->isEnabled());
+        field(*run.form, 1, 1)->insertPlainText(QStringLiteral("unsaved"));
+        run.form->shellMenus().pmnMainMenuOnPopup();
+        QVERIFY(exitNoSave->isEnabled());
+        run.form->SaveCategory();
+        run.form->shellMenus().pmnMainMenuOnPopup();
+        QVERIFY(!exitNoSave->isEnabled());
         run.form->shellMenus().pmnSymbolMenuOnPopup();
         QVERIFY(!run.form->shellMenus().action("mnuRestore")->isVisible());
         QVERIFY(run.form->shellMenus().action("mnuSymbolMinimize")->isVisible());
