@@ -30,6 +30,7 @@
 #include "shell/FileDrops.h"
 #include "shell/GlobalHotkey.h"
 #include "shell/HotkeyTable.h"
+#include "shell/PageFonts.h"
 #include "shell/ShellFrame.h"
 #include "shell/ShellHints.h"
 #include "shell/ShellRules.h"
@@ -519,6 +520,11 @@ void TForm1::buildWorkspace()
     setCentralWidget(central);
 
     m_elements = new TPageElements(m_notebook, m_tabs, this);
+    // Elements made later (a new page, a freeform field) start at the window's sizes.
+    connect(m_elements, &TPageElements::elementCreated, this, [this](QWidget* element) {
+        if (m_frame)
+            PageFonts::applyToElement(element, pageFontSizes());
+    });
     m_editCommands = new TEditCommands(*m_elements, this);
     TEditCommands::THooks editHooks;
     editHooks.lockActualCategory = [this]() { return lockActualCategory(); };
@@ -877,6 +883,14 @@ void TForm1::hideSaveButton()
 void TForm1::layoutPage(int page)
 {
     makePageDesign(*m_elements, page, m_notebook->size());
+    PageFonts::applyToPage(*m_elements, page, pageFontSizes());
+}
+
+PageFonts::TSizes TForm1::pageFontSizes() const
+{
+    return PageFonts::sizesFor(m_frame->metrics(m_userSettings.user().userMenuBarVisible),
+                               m_userSettings.user().userFontSizeTextFields,
+                               m_userSettings.user().userFontSizeDecriptions);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
@@ -1170,6 +1184,18 @@ void TForm1::FormResizeOnlyFonts()
     try {
         const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
         m_frame->applyFonts(metrics, user().userFontSizeCategoryButtons, user().userFontSizePageTabs);
+        if (cbtSaveButton) {
+            QFont font = cbtSaveButton->font();
+            font.setPointSize(ZoomHelper::zoomFontSize(metrics, u"edtSearchBox", 0) + 1);
+            cbtSaveButton->setFont(font);
+        }
+        const PageFonts::TSizes sizes =
+            PageFonts::sizesFor(metrics, user().userFontSizeTextFields, user().userFontSizeDecriptions);
+        // While the window is dragged only the page in view follows; the end of the drag does all.
+        if (m_shell->moving() && m_tabs->currentIndex() >= 0)
+            PageFonts::applyToPage(*m_elements, m_elements->pageOfTab(m_tabs->currentIndex()) + 1, sizes);
+        else
+            PageFonts::applyToAllPages(*m_elements, sizes);
     } catch (...) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("FormResizeOnlyFonts"));
     }

@@ -8,6 +8,7 @@
 #include "reminder/ReminderTimer.h"
 #include "reminder/Reminders.h"
 #include "shell/DialogCalls.h"
+#include "shell/PageFonts.h"
 #include "shell/PluginSettings.h"
 #include "workspace/CategoryStore.h"
 #include "workspace/Columns.h"
@@ -191,6 +192,7 @@ private:
     void createDialogCalls();
     void wireReminder();
     void layoutPage(int page);
+    PageFonts::TSizes pageFontSizes() const;
     void showPagesMenu(const QPoint& at);
     void showNotebookMenu(const QPoint& at);
     void focusFirstElementOfShownPage();

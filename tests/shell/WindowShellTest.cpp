@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QStackedWidget>
@@ -80,6 +81,11 @@ private Q_SLOTS:
         QVERIFY(run.form->mask().contains(QPoint(800, 899)));
         // Large class: category buttons at round(12 x F) points, F = 0.88 for a height of 900.
         QCOMPARE(run.form->categoryButtons().button(3)->font().pointSize(), 11);
+        // The page's lines by the same factor: title round(19 x F), descriptions round(18 x F);
+        // the save button one point above the search box's 9.
+        QCOMPARE(run.form->pageElements().titleLine(1)->font().pointSize(), 17);
+        QCOMPARE(run.form->pageElements().descriptionLine(1, 1)->font().pointSize(), 16);
+        QCOMPARE(run.form->findChild<QWidget*>("cbtSaveButton")->font().pointSize(), 10);
         run.form->resize(700, 500);
         QVERIFY(run.form->mask().contains(QPoint(350, 499)));
         QVERIFY(!run.form->mask().contains(QPoint(350, 520)));
