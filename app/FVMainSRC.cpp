@@ -520,6 +520,10 @@ void TForm1::buildWorkspace()
     setCentralWidget(central);
 
     m_elements = new TPageElements(m_notebook, m_tabs, this);
+    connect(m_notebook, &QStackedWidget::currentChanged, this, [this](int index) {
+        if (m_frame && index >= 0)
+            PageFonts::applyToPage(*m_elements, index + 1, pageFontSizes());
+    });
     // Elements made later (a new page, a freeform field) start at the window's sizes.
     connect(m_elements, &TPageElements::elementCreated, this, [this](QWidget* element) {
         if (m_frame)
@@ -1191,11 +1195,10 @@ void TForm1::FormResizeOnlyFonts()
         }
         const PageFonts::TSizes sizes =
             PageFonts::sizesFor(metrics, user().userFontSizeTextFields, user().userFontSizeDecriptions);
-        // While the window is dragged only the page in view follows; the end of the drag does all.
-        if (m_shell->moving() && m_tabs->currentIndex() >= 0)
-            PageFonts::applyToPage(*m_elements, m_elements->pageOfTab(m_tabs->currentIndex()) + 1, sizes);
-        else
-            PageFonts::applyToAllPages(*m_elements, sizes);
+        // Only the page in view follows at once: laying out every zoomed field of a large
+        // category would hold up each resize. Other pages follow when they are shown.
+        if (m_notebook->currentIndex() >= 0)
+            PageFonts::applyToPage(*m_elements, m_notebook->currentIndex() + 1, sizes);
     } catch (...) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("FormResizeOnlyFonts"));
     }

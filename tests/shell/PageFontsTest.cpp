@@ -194,8 +194,17 @@ private Q_SLOTS:
         // A page made after the resize starts at the same zoom.
         run.form->pageTabs().InsertPage();
         const int page = run.form->pageElements().pageOfTab(run.form->pageElements().tabs()->currentIndex()) + 1;
+        QVERIFY(page != 1);
         QCOMPARE(PageFonts::fieldZoomPercent(run.form->pageElements().textField(page, 1)),
                  PageFonts::fieldZoomPercent(first));
+        // A page out of view while the window changed follows when it is shown again.
+        const int zoomBefore = PageFonts::fieldZoomPercent(first);
+        run.form->resize(run.form->width(), screenHeight);
+        run.form->rescaleLayout();
+        QCOMPARE(PageFonts::fieldZoomPercent(run.form->pageElements().textField(page, 1)), 100);
+        run.form->pageElements().tabs()->setCurrentIndex(0);
+        QTRY_COMPARE(PageFonts::fieldZoomPercent(first), 100);
+        QVERIFY(zoomBefore < 100);
         run.form->ExitFolivo(true);
     }
 };
