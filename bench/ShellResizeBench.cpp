@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -98,8 +99,29 @@ void fullRelayout(benchmark::State& state)
     }
 }
 
+// The end of a drag that changed the window's height enough to change the text
+// zoom: the page in view is given the new percent, laid out and drawn at it
+// (the other pages follow when they are shown).
+void textZoomChange(benchmark::State& state)
+{
+    TForm1& form = formWithFields(int(state.range(0)));
+    const int screenHeight = form.screen()->size().height();
+    // Heights a tenth of the screen apart give different zoom percents.
+    const int heights[] = {qMax(400, screenHeight * 7 / 10), qMax(500, screenHeight * 8 / 10)};
+    int which = 0;
+    for (auto _ : state) {
+        form.resize(form.width(), heights[which]);
+        form.rescaleLayout();
+        // The zoomed documents are laid out when drawn: draw the page in view.
+        form.grab();
+        which = 1 - which;
+    }
+}
+
 }  // namespace
 
+BENCHMARK(textZoomChange)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(resizeStep)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(fullRelayout)->Arg(8)->Arg(16)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond)
@@ -114,7 +136,8 @@ int main(int argc, char** argv)
     TRatioReporter reporter({{"fullRelayout/64/repeats:5_median", "resizeStep/64/repeats:5_median"},
                              {"resizeStep/64/repeats:5_median", "resizeStep/8/repeats:5_median"},
                              {"fullRelayout/64/repeats:5_median", "fullRelayout/8/repeats:5_median"},
-                             {"fullRelayout/32/repeats:5_median", "fullRelayout/16/repeats:5_median"}});
+                             {"fullRelayout/32/repeats:5_median", "fullRelayout/16/repeats:5_median"},
+                             {"textZoomChange/64/repeats:5_median", "textZoomChange/8/repeats:5_median"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixture().run->form->ExitFolivo(true);
