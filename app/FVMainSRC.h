@@ -40,6 +40,7 @@ class TFreeformMode;
 class TSearch;
 class TCategoryManagement;
 class TReminderView;
+class TCalendarView;
 // Window shell.
 class TWindowShell;
 class TShellFrame;
@@ -121,6 +122,7 @@ public:
     TReminderTimer& reminderTimer() { return *m_reminderTimer; }
     TReminderSettings& reminderSettings() { return m_reminderSettings; }
     TReminderView& reminderView() { return *m_reminderView; }
+    TCalendarView& calendarView() { return *m_calendarView; }
     QTimer* reminderTimerTimer() const { return tmrReminder; }
     TPageElements& pageElements() { return *m_elements; }
     TCategoryStore& categoryStore() { return *m_categoryStore; }
@@ -204,6 +206,7 @@ private:
     TReminders m_reminders;
     TReminderSettings m_reminderSettings;
     TReminderView* m_reminderView = nullptr;
+    TCalendarView* m_calendarView = nullptr;
     QStackedWidget* m_notebook = nullptr;
     QTabBar* m_tabs = nullptr;
     TPageElements* m_elements = nullptr;
