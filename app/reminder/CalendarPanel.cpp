@@ -8,6 +8,8 @@
 #include <QCalendarWidget>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +55,17 @@ TCalendarPanel::TCalendarPanel(QWidget* parent) : QWidget(parent)
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setGridVisible(false);
     m_calendar->setToolTip(kGridHint);
+    // The grid fits the panel, however small: no minimum of its own.
+    if (m_calendar->layout())
+        m_calendar->layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    m_calendar->setMinimumSize(1, 1);
+    if (auto* table = m_calendar->findChild<QTableView*>()) {
+        table->horizontalHeader()->setMinimumSectionSize(1);
+        table->verticalHeader()->setMinimumSectionSize(1);
+        table->setMinimumSize(1, 1);
+        // Narrow cells show their day numbers whole rather than as "...".
+        table->setTextElideMode(Qt::ElideNone);
+    }
     if (auto* view = m_calendar->findChild<QAbstractItemView*>()) {
         view->setToolTip(kGridHint);
         view->viewport()->setToolTip(kGridHint);
@@ -224,7 +237,10 @@ bool TCalendarPanel::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (watched == m_monthLeft || watched == m_monthRight) {
-        // The right button steps a year.
+        // The right button steps a year. Its press is taken here, so the button
+        // keeps the mouse until the release.
+        if (type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            return true;
         if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             if (static_cast<QWidget*>(watched)->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
                 if (watched == m_monthLeft)
