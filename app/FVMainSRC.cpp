@@ -60,6 +60,7 @@
 #include <QToolBar>
 #include "pages/Search.h"
 #include "reminder/ReminderPanel.h"
+#include "reminder/CalendarView.h"
 #include "reminder/ReminderView.h"
 #include <QApplication>
 #include <QShortcut>
@@ -534,6 +535,8 @@ void TForm1::buildWorkspace()
     editHooks.lockActualCategory = [this]() { return lockActualCategory(); };
     editHooks.userFontMain = [this]() { return user().userFontMain; };
     editHooks.calendarDate = [this]() {
+        if (m_calendarView)
+            return m_calendarView->dateForInsertion();
         return (m_options.clock ? m_options.clock() : QDateTime::currentDateTime()).date();
     };
     editHooks.languageIndex = []() { return kLanguageIndex; };
@@ -805,6 +808,11 @@ void TForm1::wireReminder()
     };
     hooks.loadReminderConfig = [this]() { m_reminderSettings.loadReminderConfig(); };
     hooks.saveReminderConfig = [this]() { m_reminderSettings.saveReminderConfig(); };
+    hooks.selectedCalendarDate = [this]() -> std::optional<QDate> {
+        if (!m_calendarView)
+            return std::nullopt;
+        return m_calendarView->selectedDate();
+    };
     TReminderView::THooks viewHooks;
     viewHooks.notebookRect = [this]() {
         return QRect(m_notebook->mapTo(centralWidget(), QPoint(0, 0)), m_notebook->size());
@@ -816,9 +824,24 @@ void TForm1::wireReminder()
     viewHooks.startReminderTimer = [this]() { tmrReminder->start(); };
     viewHooks.stopReminderTimer = [this]() { tmrReminder->stop(); };
     viewHooks.mainWindowVisible = [this]() { return isVisible() && !isMinimized(); };
+    viewHooks.toggleCalendar = [this]() { m_calendarView->toggleCalendar(); };
+    viewHooks.calendarShown = [this]() { return m_calendarView && m_calendarView->calendarShown(); };
+    viewHooks.followToday = [this]() { m_calendarView->followToday(); };
     m_reminderView = new TReminderView(m_reminders, m_reminderSettings, centralWidget(), viewHooks);
     m_reminderView->attach(hooks);
     m_reminders.setHooks(hooks);
+
+    TCalendarView::THooks calendarHooks;
+    calendarHooks.notebookRect = viewHooks.notebookRect;
+    calendarHooks.windowOuterHeight = viewHooks.windowOuterHeight;
+    calendarHooks.now = [this]() { return m_reminders.now().date(); };
+    calendarHooks.reminderShown = [this]() { return m_reminderView->reminderShown(); };
+    calendarHooks.showReminder = [this]() { m_reminderView->ReminderEin(); };
+    calendarHooks.newAppointment = [this]() { m_reminders.TerminEingebenEin(); };
+    calendarHooks.insertDateIntoPage = [this]() { m_editCommands->insertCalendarDate(m_notebook->currentIndex() + 1); };
+    calendarHooks.shownChanged = [this](bool shown) { m_reminderView->panel().setCalendarPressed(shown); };
+    m_calendarView = new TCalendarView(m_reminderSettings, centralWidget(), calendarHooks);
+    m_calendarView->addToolButton(*m_frame->smallToolBar(), *this);
 
     TReminderTimerHooks timerHooks;
     timerHooks.startTimer = [this]() { tmrReminder->start(); };
@@ -1114,7 +1137,7 @@ void TForm1::wireShellMenus()
     hooks.minimize = [this]() { minimizeFolivo(); };
     hooks.exitNoSave = [this]() { ExitNoSaveClick(); };
     hooks.exit = [this]() { ExitFolivo(false); };
-    hooks.newDate = [this]() { m_reminders.TerminEingebenEin(); };
+    hooks.newDate = [this]() { m_calendarView->newDate(); };
     hooks.restore = [this]() { m_shell->restoreFolivo(false); };
     hooks.freeformOn = [this]() { return m_freeform->freeformModeOn(); };
     hooks.searchTextEmpty = [this]() { return m_search->toolbarBox()->text().isEmpty(); };
@@ -1164,6 +1187,8 @@ void TForm1::rescaleLayout()
     // The panels over the notebook follow its new place.
     if (m_reminderView && !moving)
         m_reminderView->relayout();
+    if (m_calendarView && !moving)
+        m_calendarView->relayout();
 }
 
 void TForm1::tmrAntiFlackernTimer()
@@ -1172,6 +1197,8 @@ void TForm1::tmrAntiFlackernTimer()
     m_frame->placeNotebook(m_frame->metrics(user().userMenuBarVisible));
     if (m_reminderView)
         m_reminderView->relayout();
+    if (m_calendarView)
+        m_calendarView->relayout();
 }
 
 void TForm1::relayoutAfterResize()

@@ -41,6 +41,7 @@ class TFreeformMode;
 class TSearch;
 class TCategoryManagement;
 class TReminderView;
+class TCalendarView;
 // Window shell.
 class TWindowShell;
 class TShellFrame;
@@ -122,6 +123,7 @@ public:
     TReminderTimer& reminderTimer() { return *m_reminderTimer; }
     TReminderSettings& reminderSettings() { return m_reminderSettings; }
     TReminderView& reminderView() { return *m_reminderView; }
+    TCalendarView& calendarView() { return *m_calendarView; }
     QTimer* reminderTimerTimer() const { return tmrReminder; }
     TPageElements& pageElements() { return *m_elements; }
     TCategoryStore& categoryStore() { return *m_categoryStore; }
@@ -206,6 +208,7 @@ private:
     TReminders m_reminders;
     TReminderSettings m_reminderSettings;
     TReminderView* m_reminderView = nullptr;
+    TCalendarView* m_calendarView = nullptr;
     QStackedWidget* m_notebook = nullptr;
     QTabBar* m_tabs = nullptr;
     TPageElements* m_elements = nullptr;

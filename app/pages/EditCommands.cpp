@@ -379,6 +379,20 @@ void TEditCommands::insertDate(QWidget* element)
         InsertDateInEdit(line);
 }
 
+QTextEdit* TEditCommands::calendarDateTarget(int page) const
+{
+    QTextEdit* active = m_elements.activeTextField();
+    if (active && TPageElements::getPageNumberOfFolivoElement(active) == page)
+        return usable(active) ? active : nullptr;
+    return m_elements.getLastVisibleTextField(page);
+}
+
+void TEditCommands::insertCalendarDate(int page)
+{
+    if (QTextEdit* field = calendarDateTarget(page))
+        InsertDateInRich(field);
+}
+
 void TEditCommands::InsertDateInRich(QTextEdit* field)
 {
     if (!usable(field))

@@ -75,6 +75,11 @@ public:
     void sortRichEdit(QTextEdit* field);
     QString insertedDateText() const;
     void insertDate(QWidget* element);
+    // Where the calendar's date goes on page: the active text field when it is
+    // on that page (nothing when it is hidden there), else the page's last shown
+    // text field. Title and description lines never take it.
+    QTextEdit* calendarDateTarget(int page) const;
+    void insertCalendarDate(int page);
     void InsertDateInRich(QTextEdit* field);
     void InsertDateInEdit(QLineEdit* edit);
     // Asks for a picture file and inserts it into the field.

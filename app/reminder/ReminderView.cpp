@@ -235,8 +235,8 @@ void TReminderView::swapPreviewColours()
 
 void TReminderView::refreshAllDateRelevantThings()
 {
-    if (m_shownDay != m_reminders.now().date())
-        call(m_hooks.followToday);
+    // The calendar compares the whole date with the day it remembers as today.
+    call(m_hooks.followToday);
     refreshReminder();
     RefreshPreviewDate();
 }

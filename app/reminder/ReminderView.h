@@ -36,7 +36,7 @@ public:
         std::function<void()> openConfiguration;
         std::function<void()> toggleCalendar;
         std::function<bool()> calendarShown;
-        // Moves the calendar to today when its day differs.
+        // Moves the calendar to today when the date is not the one it remembers as today.
         std::function<void()> followToday;
         std::function<void()> startReminderTimer;
         std::function<void()> stopReminderTimer;

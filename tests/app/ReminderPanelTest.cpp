@@ -112,7 +112,20 @@ private Q_SLOTS:
     void firstStartShowsTheExamplesAndWritesBothSettingsFiles()
     {
         TStarted s;
-        QCOMPARE(readAll(s.file("Calendar.xml")), readAll(FV_TEST_DATA "/Calendar-default.xml"));
+        // Calendar.xml as the defaults write it, but for the panel's first-start
+        // place, which follows the notebook area of this window.
+        const QList<QByteArray> calendarLines = readAll(s.file("Calendar.xml")).split('\n');
+        const QList<QByteArray> defaultLines = readAll(FV_TEST_DATA "/Calendar-default.xml").split('\n');
+        QCOMPARE(calendarLines.size(), defaultLines.size());
+        for (int i = 0; i < calendarLines.size(); ++i)
+            if (!calendarLines[i].contains("<Position"))
+                QCOMPARE(calendarLines[i], defaultLines[i]);
+        TCalendarConfig calendar;
+        loadCalendarFile(s.file("Calendar.xml"), 1, calendar);
+        const TCalendarConfig& placed = s.form().reminderSettings().calendar();
+        QCOMPARE(calendar.calendarPositionLeft, placed.calendarPositionLeft);
+        QCOMPARE(calendar.calendarPositionTop, placed.calendarPositionTop);
+        QVERIFY(calendar.calendarPositionLeft > 5000 && calendar.calendarPositionTop > 5000);
         TReminderConfig config;
         loadReminderConfigFile(s.file("ReminderConfig.xml"), 1, config);
         QCOMPARE(config.reminderConfigInternalLoadSaveState, RESULT_LOADSAVEOKAY);

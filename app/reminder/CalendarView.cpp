@@ -1,0 +1,237 @@
+#include "reminder/CalendarView.h"
+
+#include "reminder/CalendarGeometry.h"
+#include "reminder/CalendarPanel.h"
+#include "reminder/ReminderPictures.h"
+
+#include <QBoxLayout>
+#include <QIcon>
+#include <QEvent>
+#include <QShortcut>
+#include <QToolButton>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kToolIconSize = 18;
+
+Qt::DayOfWeek firstWeekday(TStartOfWeek day)
+{
+    return Qt::DayOfWeek(int(day) + 1);
+}
+
+}  // namespace
+
+TCalendarView::TCalendarView(TReminderSettings& settings, QWidget* host, THooks hooks)
+    : QObject(host), m_settings(settings), m_host(host), m_hooks(std::move(hooks))
+{
+    m_panel = new TCalendarPanel(host);
+    m_panel->hide();
+    TCalendarPanel::THooks panelHooks;
+    panelHooks.newDate = [this]() { newDate(); };
+    panelHooks.useSelectedDate = [this]() { useSelectedDate(); };
+    panelHooks.minimize = [this]() { CalendarAus(); };
+    panelHooks.reminderShown = [this]() { return m_hooks.reminderShown && m_hooks.reminderShown(); };
+    panelHooks.now = [this]() { return m_hooks.now ? m_hooks.now() : QDate::currentDate(); };
+    panelHooks.notebookRect = [this]() { return notebook(); };
+    panelHooks.moved = [this]() { userMoved(); };
+    m_panel->setHooks(panelHooks);
+    m_panel->setCalendarToToday();
+    m_settings.setCalendarPanel(this);
+    host->installEventFilter(this);
+}
+
+TCalendarView::~TCalendarView()
+{
+    m_settings.setCalendarPanel(nullptr);
+}
+
+QRect TCalendarView::notebook() const
+{
+    QRect area = m_hooks.notebookRect ? m_hooks.notebookRect() : m_host->rect();
+    // Before the window is laid out for the first time.
+    if (area.width() < 50 || area.height() < 50)
+        area = QRect(area.topLeft(), QSize(std::max(area.width(), 600), std::max(area.height(), 400)));
+    return area;
+}
+
+bool TCalendarView::calendarShown() const
+{
+    return !m_panel->isHidden();
+}
+
+void TCalendarView::place()
+{
+    const TCalendarConfig& config = m_settings.calendar();
+    m_panel->setGeometry(placeCalendarPanel({config.calendarPositionLeft, config.calendarPositionTop,
+                                             config.calendarPositionWidth, config.calendarPositionHeight},
+                                            notebook()));
+}
+
+void TCalendarView::applyFonts()
+{
+    const int height = m_hooks.windowOuterHeight ? m_hooks.windowOuterHeight() : 800;
+    const TCalendarFontSizes sizes = calendarFontSizes(m_settings.calendar().calendarFontSize, height);
+    m_panel->setFontSizes(sizes.grid, sizes.buttons);
+}
+
+void TCalendarView::CalendarEin()
+{
+    const bool wasShown = calendarShown();
+    place();
+    applyFonts();
+    m_panel->show();
+    m_panel->raise();
+    m_settings.markCalendarChanged();
+    if (!wasShown)
+        shownChanged();
+}
+
+void TCalendarView::CalendarAus()
+{
+    const bool wasShown = calendarShown();
+    m_panel->hide();
+    m_settings.markCalendarChanged();
+    if (wasShown)
+        shownChanged();
+}
+
+void TCalendarView::toggleCalendar()
+{
+    if (calendarShown())
+        CalendarAus();
+    else
+        CalendarEin();
+}
+
+void TCalendarView::shownChanged()
+{
+    const bool shown = calendarShown();
+    if (m_toolButton) {
+        m_toolButton->setChecked(shown);
+        m_toolButton->setIcon(QIcon(ReminderPictures::button(
+            shown ? ReminderPictures::TButton::CalendarPressed : ReminderPictures::TButton::Calendar, kToolIconSize)));
+    }
+    if (m_hooks.shownChanged)
+        m_hooks.shownChanged(shown);
+}
+
+QDate TCalendarView::selectedDate() const
+{
+    return m_panel->selectedDate();
+}
+
+QDate TCalendarView::dateForInsertion()
+{
+    m_panel->followToday();
+    return m_panel->selectedDate();
+}
+
+void TCalendarView::followToday()
+{
+    m_panel->followToday();
+}
+
+void TCalendarView::useSelectedDate()
+{
+    if (m_hooks.reminderShown && m_hooks.reminderShown()) {
+        call(m_hooks.showReminder);
+        CalendarEin();
+        call(m_hooks.newAppointment);
+        return;
+    }
+    call(m_hooks.insertDateIntoPage);
+}
+
+void TCalendarView::newDate()
+{
+    call(m_hooks.newAppointment);
+}
+
+QToolButton* TCalendarView::addToolButton(QWidget& row, QWidget& window)
+{
+    m_toolButton = new QToolButton(&row);
+    m_toolButton->setObjectName(QStringLiteral("tbnCalendar"));
+    m_toolButton->setToolTip(QStringLiteral("Open the calendar [F7]"));
+    m_toolButton->setCheckable(true);
+    m_toolButton->setAutoRaise(true);
+    m_toolButton->setFocusPolicy(Qt::NoFocus);
+    m_toolButton->setIconSize(QSize(kToolIconSize, kToolIconSize));
+    if (auto* layout = qobject_cast<QBoxLayout*>(row.layout()))
+        layout->insertWidget(std::max(0, layout->count() - 1), m_toolButton);
+    // The button's own checked state follows the panel, never the click.
+    connect(m_toolButton, &QToolButton::clicked, this, [this]() { toggleCalendar(); });
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F7), &window);
+    key->setObjectName(QStringLiteral("keyCalendar"));
+    connect(key, &QShortcut::activated, this, [this]() { toggleCalendar(); });
+    shownChanged();
+    return m_toolButton;
+}
+
+void TCalendarView::applyCalendarSettings(const TCalendarConfig& config)
+{
+    m_panel->setFirstDayOfWeek(firstWeekday(config.calendarStartOfWeek));
+    m_panel->setShowWeekNumbers(config.calendarShowCalendarWeek);
+    const bool wasShown = calendarShown();
+    if (config.calendarVisible) {
+        place();
+        applyFonts();
+        m_panel->show();
+        m_panel->raise();
+    } else {
+        m_panel->hide();
+    }
+    if (wasShown != calendarShown())
+        shownChanged();
+}
+
+void TCalendarView::storeCalendarSettings(TCalendarConfig& config)
+{
+    // The place is the one the user chose; a window made smaller meanwhile
+    // only pushed the panel aside for the time being.
+    config.calendarVisible = calendarShown();
+}
+
+void TCalendarView::placeCalendarAtInitialPosition(TCalendarConfig& config)
+{
+    const QRect area = m_hooks.notebookRect ? m_hooks.notebookRect() : m_host->rect();
+    if (area.width() < 50 || area.height() < 50) {
+        // Before the window is laid out (a first start): the record's own
+        // defaults describe the same bottom right corner of a usual window.
+        place();
+        return;
+    }
+    const TRelativeRect initial = initialCalendarPanelPosition(notebook());
+    config.calendarPositionLeft = initial.left;
+    config.calendarPositionTop = initial.top;
+    config.calendarPositionWidth = initial.width;
+    config.calendarPositionHeight = initial.height;
+    place();
+}
+
+void TCalendarView::userMoved()
+{
+    const TRelativeRect stored = storeCalendarPanel(m_panel->geometry(), notebook());
+    TCalendarConfig& config = m_settings.calendar();
+    config.calendarPositionLeft = stored.left;
+    config.calendarPositionTop = stored.top;
+    config.calendarPositionWidth = stored.width;
+    config.calendarPositionHeight = stored.height;
+    m_settings.markCalendarChanged();
+}
+
+void TCalendarView::relayout()
+{
+    if (calendarShown())
+        place();
+    applyFonts();
+}
+
+bool TCalendarView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize)
+        relayout();
+    return QObject::eventFilter(watched, event);
+}
