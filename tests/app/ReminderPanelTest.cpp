@@ -417,6 +417,26 @@ private Q_SLOTS:
         QVERIFY(!strip.coloursSwapped());
     }
 
+    // An appointment this minute both blinks and is rebuilt on every tick;
+    // the rebuild must not undo the blink.
+    void anAppointmentNowBlinksWhileItIsRebuilt()
+    {
+        TStarted s;
+        TReminderDataRecord meeting = appointment(now().date(), "Team meeting");
+        meeting.reminderHour = uint8_t(now().time().hour());
+        writeForeignList(s, {meeting});
+        QVERIFY(s.form().reminders().testForReminderChange());
+        const TPreviewStrip& strip = s.view().strip();
+        QCOMPARE(strip.text(), QStringLiteral("Attention! Now is a date: Team meeting"));
+        QVERIFY(s.view().PreviewBlink() && s.view().PreviewLive());
+        QVERIFY(!strip.coloursSwapped());
+        for (const bool swapped : {true, false, true}) {
+            s.form().reminderTimer().tmrReminderTimer();
+            QCOMPARE(strip.coloursSwapped(), swapped);
+            QCOMPARE(strip.text(), QStringLiteral("Attention! Now is a date: Team meeting"));
+        }
+    }
+
     void menuFollowsTheList()
     {
         TStarted s;
