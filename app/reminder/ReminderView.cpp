@@ -148,7 +148,7 @@ void TReminderView::ReminderEin()
     if (m_fitOnFirstShow) {
         // Settings made afresh hold no widths the user chose: the columns fit their texts.
         m_fitOnFirstShow = false;
-        m_panel->fitColumns();
+        m_panel->fitColumnsAroundTheSubject();
     }
     m_panel->spreadColumnsEvenly();
     m_panel->updateDeleteButton();
