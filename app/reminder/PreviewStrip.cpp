@@ -58,8 +58,11 @@ TPreviewStrip::TPreviewStrip(QWidget* parent) : QWidget(parent)
 
 void TPreviewStrip::setLook(const TPreviewLook& look)
 {
+    // The live rebuild on every tick of a blinking strip ("now is a date")
+    // gives the same look again; keeping the swap lets it go on blinking.
+    if (!(look == m_look && look.PreviewBlink))
+        m_swapped = false;
     m_look = look;
-    m_swapped = false;
     m_bar->setText(look.text);
     m_bar->setToolTip(look.text);
     QFont font = m_bar->font();

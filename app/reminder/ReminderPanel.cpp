@@ -210,7 +210,7 @@ private:
 
 }  // namespace
 
-void TReminderPanel::fitColumns()
+TReminderColumnWidths TReminderPanel::widestTexts() const
 {
     TReminderColumnWidths widest{};
     const QFontMetrics body(m_grid->font());
@@ -225,8 +225,21 @@ void TReminderPanel::fitColumns()
             texts.push_back(row.cell(c));
         widest[size_t(c)] = std::max(head.horizontalAdvance(headers.value(c)), measure.of(texts));
     }
+    return widest;
+}
+
+void TReminderPanel::fitColumns()
+{
     const bool scrollBar = m_grid->verticalScrollBar()->isVisible();
-    setColumnWidths(adjustAllColumnWidths(columnWidths(), widest, m_gridLines ? 1 : 0, m_grid->width(), scrollBar));
+    setColumnWidths(
+        adjustAllColumnWidths(columnWidths(), widestTexts(), m_gridLines ? 1 : 0, m_grid->width(), scrollBar));
+}
+
+void TReminderPanel::fitColumnsAroundTheSubject()
+{
+    const bool scrollBar = m_grid->verticalScrollBar()->isVisible();
+    setColumnWidths(fitReminderColumnsAroundTheSubject(columnWidths(), widestTexts(), m_gridLines ? 1 : 0,
+                                                       m_grid->width(), scrollBar));
 }
 
 void TReminderPanel::toggleColumn(int column, bool show)

@@ -58,6 +58,8 @@ public:
     void spreadColumnsEvenly();
     // adjustAllColumnWidths: fits the columns to their texts.
     void fitColumns();
+    // Fresh settings: the other columns fit their texts, the subject takes the rest.
+    void fitColumnsAroundTheSubject();
     // The column menu's command.
     void toggleColumn(int column, bool show);
     void setGridLines(bool on);
@@ -90,6 +92,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // The widest text of each column, its header included.
+    TReminderColumnWidths widestTexts() const;
     void layoutInside();
     void changeCurrent();
     void deleteCurrent();

@@ -66,6 +66,7 @@ void TReminderView::attach(TReminderHooks& hooks)
     hooks.spreadColumnsEvenly = [this]() { m_panel->spreadColumnsEvenly(); };
     hooks.selectReminderRow = [this](int row) { return m_panel->selectRow(row); };
     hooks.showInsertedReminderRow = [this](int row) {
+        m_insertedRow = row;
         if (!reminderShown() || (m_hooks.mainWindowVisible && !m_hooks.mainWindowVisible()))
             return;
         m_panel->selectRow(row);
@@ -147,7 +148,7 @@ void TReminderView::ReminderEin()
     if (m_fitOnFirstShow) {
         // Settings made afresh hold no widths the user chose: the columns fit their texts.
         m_fitOnFirstShow = false;
-        m_panel->fitColumns();
+        m_panel->fitColumnsAroundTheSubject();
     }
     m_panel->spreadColumnsEvenly();
     m_panel->updateDeleteButton();
@@ -258,10 +259,23 @@ void TReminderView::changeRow(int row, bool enterKey)
         if (row <= 0 || row > int(m_reminders.records().size()) || m_panel->subjectOfRow(row).isEmpty())
             return;
         m_reminders.setEditedReminderRow(row);
+        m_insertedRow = 0;
         m_reminders.TerminBearbeitenEin();
+        if (enterKey)
+            reselectAfterEdit(m_insertedRow > 0 ? m_insertedRow : row);
     } catch (...) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("TerminBearbeitenEin"));
     }
+}
+
+void TReminderView::reselectAfterEdit(int row)
+{
+    // The keyboard user goes on from the appointment just edited: a changed
+    // date may have moved it, a cancelled edit left it where it stood.
+    if (!reminderShown() || m_panel->selectRow(row) == 0)
+        return;
+    m_panel->grid()->scrollTo(m_panel->grid()->model()->index(row - 1, 0));
+    m_panel->grid()->setFocus();
 }
 
 void TReminderView::rowDoubleClicked(int row)

@@ -101,6 +101,7 @@ private:
     void userChangedLayout();
     void applyFonts();
     void keepTimerForTheStrip();
+    void reselectAfterEdit(int row);
     static void call(const std::function<void()>& hook)
     {
         if (hook)
@@ -117,5 +118,7 @@ private:
     bool m_previewBlink = false;
     bool m_previewLive = false;
     bool m_fitOnFirstShow = false;
+    // The grid row of the appointment the date editor last put into the list.
+    int m_insertedRow = 0;
     QDate m_shownDay;
 };

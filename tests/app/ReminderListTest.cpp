@@ -230,6 +230,42 @@ private Q_SLOTS:
         QCOMPARE(fitted, (TReminderColumnWidths{91, 175, 55, 232, -1, 45}));
     }
 
+    // Fresh settings: long subjects must not squeeze the date and time away.
+    void fitAroundTheSubject_data()
+    {
+        QTest::addColumn<TReminderColumnWidths>("widths");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<bool>("scrollBar");
+        QTest::addColumn<TReminderColumnWidths>("expected");
+        const TReminderColumnWidths fresh{91, 288, 36, 211, -1, 150};
+        QTest::newRow("narrow panel: the subject gets an even share") << fresh << 340 << false
+                                                                    << TReminderColumnWidths{91, 140, 30, 42, -1, 35};
+        QTest::newRow("narrow panel with scroll bar") << fresh << 340 << true
+                                                      << TReminderColumnWidths{91, 135, 25, 35, -1, 30};
+        QTest::newRow("wide panel: the subject takes the rest") << fresh << 900 << false
+                                                                << TReminderColumnWidths{91, 156, 46, 554, -1, 51};
+        QTest::newRow("subject hidden: plain fit") << TReminderColumnWidths{91, 288, 36, -1, -1, 150} << 400 << false
+                                                   << TReminderColumnWidths{91, 174, 64, -1, -1, 69};
+    }
+
+    void fitAroundTheSubject()
+    {
+        QFETCH(TReminderColumnWidths, widths);
+        QFETCH(int, grid);
+        QFETCH(bool, scrollBar);
+        QFETCH(TReminderColumnWidths, expected);
+        // Widest texts: date 150, time 40, a subject of 600, priority 45.
+        const TReminderColumnWidths widest{0, 150, 40, 600, 0, 45};
+        const TReminderColumnWidths result = fitReminderColumnsAroundTheSubject(widths, widest, 1, grid, scrollBar);
+        QCOMPARE(result, expected);
+        // The columns fill the usable width, counted as the spreading counts (a hidden column as -1).
+        int sum = 0;
+        for (int c = 1; c < kReminderColumnCount; ++c)
+            sum += result[size_t(c)];
+        if (widths[3] >= 0)
+            QCOMPARE(sum, grid - (scrollBar ? 116 : 94));
+    }
+
     void columnMenu()
     {
         TReminderColumnWidths w{91, -1, -1, 211, -1, 40};

@@ -1,4 +1,5 @@
 #include "FormRun.h"
+#include "pages/FreeformMode.h"
 #include "pages/PageElements.h"
 #include <QStackedWidget>
 #include "LoadSaveReminderConfig.h"
@@ -353,6 +354,64 @@ private Q_SLOTS:
         }
     }
 
+    // Enter edits the current row; afterwards the edited appointment is the
+    // current row again, wherever its new date put it. In the freeform layout
+    // mode Enter only ends the mode, and the row stays as it was.
+    void enterSelectsTheEditedAppointmentAgain_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("newDay");  // days after "now" of the edited date
+        QTest::addColumn<bool>("freeform");
+        QTest::addColumn<int>("expectedRow");
+        QTest::addColumn<QString>("expectedSubject");
+        QTest::addColumn<int>("editorCalls");
+        QTest::newRow("subject changed") << false << 2 << false << 2 << "Edited" << 1;
+        QTest::newRow("moved to the top") << false << 0 << false << 1 << "Edited" << 1;
+        QTest::newRow("moved to the end") << false << 9 << false << 3 << "Edited" << 1;
+        QTest::newRow("cancelled") << true << 2 << false << 2 << "Second" << 1;
+        QTest::newRow("freeform mode ends instead") << false << 9 << true << 2 << "Second" << 0;
+    }
+
+    void enterSelectsTheEditedAppointmentAgain()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(int, newDay);
+        QFETCH(bool, freeform);
+        QFETCH(int, expectedRow);
+        QFETCH(QString, expectedSubject);
+        QFETCH(int, editorCalls);
+        TStarted s;
+        writeForeignList(s, {appointment(now().date().addDays(1), "First"), appointment(now().date().addDays(2), "Second"),
+                             appointment(now().date().addDays(3), "Third")});
+        QVERIFY(s.form().reminders().testForReminderChange());
+        s.view().ReminderEin();
+        QCOMPARE(s.panel().selectRow(2), 2);
+        if (freeform) {
+            s.form().freeformMode().DisplayFreeformPanel();
+            QVERIFY(s.form().freeformMode().freeformModeOn());
+        }
+        s.run.library.getDate = [cancel, newDay](bool, const TReminderDataRecord& record) {
+            TReminderDataRecord edited = record;
+            const QDate date = now().date().addDays(newDay);
+            edited.reminderYear = date.year();
+            edited.reminderMonth = uint8_t(date.month());
+            edited.reminderDay = uint8_t(date.day());
+            edited.reminderSubject = cancel ? QStringLiteral("*Cancel*") : QStringLiteral("Edited");
+            return edited;
+        };
+
+        QTest::keyClick(&s.grid(), Qt::Key_Return);
+
+        QVERIFY(!s.form().freeformMode().freeformModeOn());
+        QCOMPARE(s.run.library.dateCalls.size(), editorCalls);
+        if (editorCalls > 0)
+            QCOMPARE(s.run.library.dateCalls[0].reminderSubject.toString(), QStringLiteral("Second"));
+        QCOMPARE(s.form().reminders().records().size(), size_t(3));
+        QCOMPARE(s.panel().currentRow(), expectedRow);
+        QCOMPARE(s.panel().subjectOfRow(expectedRow), expectedSubject);
+        QCOMPARE(s.form().reminders().records()[size_t(expectedRow - 1)].reminderSubject.toString(), expectedSubject);
+    }
+
     void aMissedAppointmentKeepsTheStripBlinking()
     {
         TStarted s;
@@ -369,6 +428,26 @@ private Q_SLOTS:
         QVERIFY(s.form().reminderTimerTimer()->isActive());
         s.form().reminderTimer().tmrReminderTimer();
         QVERIFY(!strip.coloursSwapped());
+    }
+
+    // An appointment this minute both blinks and is rebuilt on every tick;
+    // the rebuild must not undo the blink.
+    void anAppointmentNowBlinksWhileItIsRebuilt()
+    {
+        TStarted s;
+        TReminderDataRecord meeting = appointment(now().date(), "Team meeting");
+        meeting.reminderHour = uint8_t(now().time().hour());
+        writeForeignList(s, {meeting});
+        QVERIFY(s.form().reminders().testForReminderChange());
+        const TPreviewStrip& strip = s.view().strip();
+        QCOMPARE(strip.text(), QStringLiteral("Attention! Now is a date: Team meeting"));
+        QVERIFY(s.view().PreviewBlink() && s.view().PreviewLive());
+        QVERIFY(!strip.coloursSwapped());
+        for (const bool swapped : {true, false, true}) {
+            s.form().reminderTimer().tmrReminderTimer();
+            QCOMPARE(strip.coloursSwapped(), swapped);
+            QCOMPARE(strip.text(), QStringLiteral("Attention! Now is a date: Team meeting"));
+        }
     }
 
     void menuFollowsTheList()

@@ -109,6 +109,8 @@ private Q_SLOTS:
         QCOMPARE(lines.size(), 69);
         QVERIFY(lines.contains("RESULT_LOADSAVEOKAY Column2.xml"));
         QVERIFY(lines.contains("RESULT_ERRORNOTEXISTS Plugins.xml"));
+        QVERIFY(lines.contains("RESULT_LOADSAVEOKAY Calendar.xml"));
+        QVERIFY(lines.contains("RESULT_LOADSAVEOKAY ReminderConfig.xml"));
 
         // The two example appointments of a first start are on the agenda.
         tool.start(folder + "/fvtool", {"agenda", folder, "--days", "366"});

@@ -279,6 +279,34 @@ TReminderColumnWidths adjustAllColumnWidths(TReminderColumnWidths w, const TRemi
     return adjustAllColumnWidthsWithEvenSpace(w, gridWidth, scrollBarShown);
 }
 
+TReminderColumnWidths fitReminderColumnsAroundTheSubject(TReminderColumnWidths w,
+                                                         const TReminderColumnWidths& widestTexts, int gridLineWidth,
+                                                         int gridWidth, bool scrollBarShown)
+{
+    if (!visible(w, kSubject))
+        return adjustAllColumnWidths(w, widestTexts, gridLineWidth, gridWidth, scrollBarShown);
+    const int usable = gridWidth - (scrollBarShown ? 116 : 94);
+    int others = 0;
+    int count = 0;
+    for (int c = 1; c < kReminderColumnCount; ++c) {
+        if (c == kSubject) {
+            ++count;
+            continue;
+        }
+        if (visible(w, c)) {
+            ++count;
+            if (widestTexts[size_t(c)] > 10)
+                w[size_t(c)] = widestTexts[size_t(c)] + gridLineWidth + 5;
+        }
+        // Counted as the spreading counts them, a hidden column as -1.
+        others += w[size_t(c)];
+    }
+    // A subject is often far longer than the room there is; fitted whole, the
+    // even shrinking that follows would squeeze the date and time to nothing.
+    w[kSubject] = std::max({usable - others, usable / count, 15});
+    return adjustAllColumnWidthsWithEvenSpace(w, gridWidth, scrollBarShown);
+}
+
 bool toggleReminderColumn(TReminderColumnWidths& w, int column, bool show)
 {
     if (column < 1 || column >= kReminderColumnCount)

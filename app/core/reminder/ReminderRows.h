@@ -103,6 +103,11 @@ TReminderColumnWidths adjustAllColumnWidthsWithEvenSpace(TReminderColumnWidths w
 // Fits every visible column to its widest text (header included), then spreads.
 TReminderColumnWidths adjustAllColumnWidths(TReminderColumnWidths widths, const TReminderColumnWidths& widestTexts,
                                             int gridLineWidth, int gridWidth, bool scrollBarShown);
+// Fresh settings, shown the first time: the columns around the subject fit
+// their texts and the subject takes the room left, at least an even share.
+TReminderColumnWidths fitReminderColumnsAroundTheSubject(TReminderColumnWidths widths,
+                                                         const TReminderColumnWidths& widestTexts, int gridLineWidth,
+                                                         int gridWidth, bool scrollBarShown);
 
 // The column menu: shows or hides column 1..5. The last visible column stays
 // visible; the answer says whether the column is visible afterwards. The
