@@ -266,8 +266,15 @@ public:
     {
         QByteArrayView bytes;
         value(index, bytes);
+        // Only ASCII signs and digits make a number, and no byte above 127 decodes
+        // to one: the bytes are read as they stand, without decoding them first.
+        std::array<char16_t, 256> wide{};
+        if (bytes.isEmpty() || bytes.size() > qsizetype(wide.size()))
+            return defaultValue;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            wide[size_t(i)] = char16_t(uchar(bytes[i]));
         qint32 number = 0;
-        if (bytes.isEmpty() || !parseDecimalInteger(CodePage1252::decode(bytes), number))
+        if (!parseDecimalInteger(QStringView(wide.data(), bytes.size()), number))
             return defaultValue;
         return qBound(minimum, number, maximum);
     }

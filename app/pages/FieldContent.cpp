@@ -2,6 +2,8 @@
 
 #include "Rtf.h"
 
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVariant>
@@ -27,6 +29,11 @@ void setFromRtf(QTextEdit* field, const QByteArray& rtf)
     Rtf::readRtf(rtf, *field->document());
     field->document()->clearUndoRedoStacks();
     remember(field->document(), rtf);
+    // A field reused for other content shows it from its start, not from
+    // where the cursor or the scroll bars of the content before were.
+    field->setTextCursor(QTextCursor(field->document()));
+    field->horizontalScrollBar()->setValue(0);
+    field->verticalScrollBar()->setValue(0);
 }
 
 void clear(QTextEdit* field)
