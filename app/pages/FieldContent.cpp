@@ -3,7 +3,6 @@
 #include "Rtf.h"
 
 #include <QScrollBar>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVariant>
@@ -30,8 +29,8 @@ void setFromRtf(QTextEdit* field, const QByteArray& rtf)
     field->document()->clearUndoRedoStacks();
     remember(field->document(), rtf);
     // A field reused for other content shows it from its start, not from
-    // where the cursor or the scroll bars of the content before were.
-    field->setTextCursor(QTextCursor(field->document()));
+    // where the scroll bars of the content before were. The cursor stays
+    // where it is: moved, it would hand its format to what is typed next.
     field->horizontalScrollBar()->setValue(0);
     field->verticalScrollBar()->setValue(0);
 }

@@ -499,8 +499,8 @@ private Q_SLOTS:
         }
     }
 
-    // A reused field shows its new text from the start, wherever the cursor
-    // and the scroll bar of the text before stood.
+    // A reused field shows its new text from the start, wherever the scroll
+    // bar of the text before stood.
     void aRefilledFieldShowsItsTextFromTheStart()
     {
         TTestContext context;
@@ -537,7 +537,6 @@ private Q_SLOTS:
         QCOMPARE(ws.elements->textField(1, 1), field);
         QVERIFY(field->toPlainText().startsWith("new line 1"));
         QVERIFY(field->verticalScrollBar()->maximum() > 0);
-        QCOMPARE(field->textCursor().position(), 0);
         QCOMPARE(field->verticalScrollBar()->value(), 0);
     }
 
