@@ -266,8 +266,15 @@ public:
     {
         QByteArrayView bytes;
         value(index, bytes);
+        // Only ASCII signs and digits make a number, and no byte above 127 decodes
+        // to one: the bytes are read as they stand, without decoding them first.
+        std::array<char16_t, 256> wide{};
+        if (bytes.isEmpty() || bytes.size() > qsizetype(wide.size()))
+            return defaultValue;
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            wide[size_t(i)] = char16_t(uchar(bytes[i]));
         qint32 number = 0;
-        if (bytes.isEmpty() || !parseDecimalInteger(CodePage1252::decode(bytes), number))
+        if (!parseDecimalInteger(QStringView(wide.data(), bytes.size()), number))
             return defaultValue;
         return qBound(minimum, number, maximum);
     }
@@ -796,9 +803,10 @@ int fieldsToWrite(int design)
                                                                        : getFieldNumberByPageDesign(design);
 }
 
-QByteArray writePageBlock(const TCategoryPage& page, int n)
+// Written straight into the file's bytes: a page block of its own would be
+// copied into them once more.
+static void appendPageBlock(QByteArray& out, const TCategoryPage& page, int n)
 {
-    QByteArray out;
     appendNumberedLine(out, "        <Page id = \"", n, "\" >");
     appendConstant(out, "            <PageConfiguration>");
     appendValueLine(out, "                <PageName>                              = \"", page.name, "PageName");
@@ -878,7 +886,26 @@ QByteArray writePageBlock(const TCategoryPage& page, int n)
     // A page block ends with CR alone: the writer's step back lets the next
     // line overwrite the LF, and readers of these files rely on nothing else.
     out += "        </Page>\r";
+}
+
+QByteArray writePageBlock(const TCategoryPage& page, int n)
+{
+    QByteArray out;
+    appendPageBlock(out, page, n);
     return out;
+}
+
+// About the size of the file, so its bytes are not moved again and again while it grows.
+static qsizetype estimatedFileSize(const TCategoryRecord& record)
+{
+    // A field's lines without its text take about 1 KB, a page's own lines less.
+    qsizetype size = 1024;
+    for (const TCategoryPage& page : record.pages) {
+        size += 1024;
+        for (const TCategoryField& field : page.fields)
+            size += 1280 + field.rtf.size() + field.descriptionText.size();
+    }
+    return size;
 }
 
 QByteArray writeCategoryFile(const TCategoryRecord& record)
@@ -886,7 +913,7 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
     if (record.empty)
         return CodePage1252::joinLines(emptyCategoryFileLines(false));
     QByteArray out;
-    out.reserve(4096);
+    out.reserve(estimatedFileSize(record));
     appendLine(out, QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
     appendLine(out, QStringLiteral("<!-- Folivo Category 1.0 - Do not change! -->"));
     appendLine(out, QStringLiteral("<FolivoCategory>"));
@@ -905,7 +932,7 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
     appendLine(out, QStringLiteral("    <CategoryContent>"));
     const int pages = qMin<int>(int(record.pages.size()), kMaxPagesPerCategory);
     for (int n = 1; n <= pages; ++n)
-        out += writePageBlock(record.pages[size_t(n - 1)], n);
+        appendPageBlock(out, record.pages[size_t(n - 1)], n);
     appendLine(out, QStringLiteral("    </CategoryContent>"));
     appendLine(out, QString());
     appendLine(out, QStringLiteral("</FolivoCategory>"));

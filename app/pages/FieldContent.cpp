@@ -2,6 +2,7 @@
 
 #include "Rtf.h"
 
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QVariant>
@@ -27,6 +28,11 @@ void setFromRtf(QTextEdit* field, const QByteArray& rtf)
     Rtf::readRtf(rtf, *field->document());
     field->document()->clearUndoRedoStacks();
     remember(field->document(), rtf);
+    // A field reused for other content shows it from its start, not from
+    // where the scroll bars of the content before were. The cursor stays
+    // where it is: moved, it would hand its format to what is typed next.
+    field->horizontalScrollBar()->setValue(0);
+    field->verticalScrollBar()->setValue(0);
 }
 
 void clear(QTextEdit* field)

@@ -10,6 +10,7 @@ class QTextEdit;
 // trade places.
 namespace FieldContent {
 
+// The field then shows its text from the start.
 void setFromRtf(QTextEdit* field, const QByteArray& rtf);
 void clear(QTextEdit* field);
 // The content to write: the bytes it was filled from while unchanged, else

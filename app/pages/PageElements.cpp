@@ -344,9 +344,11 @@ void TPageElements::clearTextField(QTextEdit* field)
     field->document()->setModified(false);
 }
 
-void TPageElements::clearCategoryFields()
+void TPageElements::clearCategoryFields(int keptPage)
 {
     for (int p = 1; p <= m_notebook->count(); ++p) {
+        if (p == keptPage)
+            continue;
         for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
             QTextEdit* field = textField(p, f);
             if (!field)
@@ -401,11 +403,11 @@ void TPageElements::ClearWholeCategory()
     clearWholeCategoryFor({QString(), QString()});
 }
 
-void TPageElements::clearWholeCategoryFor(const QStringList& captions)
+void TPageElements::clearWholeCategoryFor(const QStringList& captions, int keptPage)
 {
     const bool wasLoading = m_loading;
     m_loading = true;
-    clearCategoryFields();
+    clearCategoryFields(keptPage);
     clearCategoryTitlesAndDescriptions();
     // Straight to the new number of tabs: every tab taken away or added lays out the tab bar.
     setPageCount(int(captions.size()));

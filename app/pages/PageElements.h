@@ -107,11 +107,13 @@ public:
     // Empties the page of a tab: caption "-", title and description lines, fields;
     // its design and what is shown or hidden stay.
     void clearPage(int tab);
-    void clearCategoryFields();
+    // Fields of keptPage (from 1; 0: none) are left as they are: their caller
+    // fills them again at once, and emptying them first would cost as much.
+    void clearCategoryFields(int keptPage = 0);
     void clearCategoryTitlesAndDescriptions();
     void ClearWholeCategory();
     // The same, leaving as many tabs as captions with those captions (from 1 to 50).
-    void clearWholeCategoryFor(const QStringList& captions);
+    void clearWholeCategoryFor(const QStringList& captions, int keptPage = 0);
     void makeAllFollowingPageElementsInvisible(int page, int firstField);
 
     // Reading order.

@@ -162,13 +162,16 @@ void TCategoryStore::LoadCategory()
         }
     }
     const bool unwritten = created == TCreateResult::Failed;
-    applyRecord(std::move(record));
+    const int pageCount = record.empty || record.pages.empty() ? int(defaultCategoryPages().size())
+                                       : qMin<int>(int(record.pages.size()), kMaxPagesPerCategory);
     int tab = 0;
     if (m_state.windowBeingCreated && m_hooks.rememberedPage) {
         const int remembered = m_hooks.rememberedPage();
-        if (remembered >= 1 && remembered <= m_elements.pageCount())
+        if (remembered >= 1 && remembered <= pageCount)
             tab = remembered - 1;
     }
+    // The page order starts as the identity: tab t shows notebook page t + 1.
+    applyRecord(std::move(record), tab + 1);
     m_elements.tabs()->setCurrentIndex(tab);
     showTab(tab);
     if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
@@ -179,10 +182,15 @@ void TCategoryStore::LoadCategory()
     m_loading = false;
 }
 
-void TCategoryStore::applyRecord(TCategoryRecord record)
+void TCategoryStore::applyRecord(TCategoryRecord record, int refilledPage)
 {
-    // Widgets of pages shown before are emptied and hidden, never destroyed.
+    // Widgets of pages shown before are emptied and hidden, never destroyed;
+    // those of the page shown next are filled in place instead, which spares
+    // emptying, hiding and showing again every field of it.
+    m_refilledPage = refilledPage >= 1 && refilledPage <= m_elements.createdPageCount() ? refilledPage : 0;
     for (int p = 1; p <= m_elements.createdPageCount(); ++p) {
+        if (p == m_refilledPage)
+            continue;
         if (QLineEdit* title = m_elements.titleLine(p))
             title->hide();
         m_elements.makeAllFollowingPageElementsInvisible(p, 1);
@@ -215,7 +223,7 @@ void TCategoryStore::applyRecord(TCategoryRecord record)
             }
         }
     }
-    m_elements.clearWholeCategoryFor(captions);
+    m_elements.clearWholeCategoryFor(captions, m_refilledPage);
 }
 
 void TCategoryStore::showEmptyForm()
@@ -307,6 +315,19 @@ void TCategoryStore::realizePage(int p)
         else
             FieldContent::setFromRtf(field, data.rtf);
         field->document()->clearUndoRedoStacks();
+    }
+    if (p == m_refilledPage) {
+        // What the page held beyond this one's fields must not show through.
+        for (int f = int(page.fields.size()) + 1; f <= kMaxFieldsPerPage; ++f) {
+            QTextEdit* field = m_elements.textField(p, f);
+            if (!field)
+                break;
+            m_elements.clearTextField(field);
+            field->hide();
+            if (QLineEdit* description = m_elements.descriptionLine(p, f))
+                description->hide();
+        }
+        m_refilledPage = 0;
     }
     m_realized[size_t(p)] = true;
     if (m_hooks.layoutPage)

@@ -76,7 +76,9 @@ protected:
 
 private:
     void markFieldsTheDesignDoesNotShow(int page);
-    void applyRecord(TCategoryRecord record);
+    // refilledPage (from 1; 0: none) is the page shown next: its widgets stay as
+    // they are until realizePage fills them in place.
+    void applyRecord(TCategoryRecord record, int refilledPage = 0);
     void realizePage(int page);
     TCategoryPage pageFromWidgets(int page, const QString& caption);
     void emergency(bool showMessage);
@@ -94,6 +96,8 @@ private:
     // Per notebook page (1..50): the page as read and whether it has widgets.
     std::array<TCategoryPage, kMaxPagesPerCategory + 1> m_pages{};
     std::array<bool, kMaxPagesPerCategory + 1> m_realized{};
+    // The page whose widgets still show the category before: filled in place.
+    int m_refilledPage = 0;
     struct TPendingRtf
     {
         QPointer<QTextEdit> field;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QFile>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -423,6 +424,120 @@ private Q_SLOTS:
             QVERIFY2(fileHoldsText(saved, text) || fileHoldsText(kept, text) || (!words.isEmpty() && saved.contains(words)),
                      qPrintable(text));
         }
+    }
+
+    // The page shown after a load reuses the widgets of the page shown before:
+    // they get the new category's content, and nothing of the old one stays in
+    // a field, shown or written, whatever the two pages' field counts.
+    void theShownPageIsRefilledInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("beforeDesign");
+        QTest::addColumn<int>("beforeFields");
+        QTest::addColumn<QByteArray>("afterDesign");
+        QTest::addColumn<int>("afterFields");
+        QTest::newRow("same design, same fields") << QByteArray("FOUR_FIELDS_SQUARES") << 4
+                                                  << QByteArray("FOUR_FIELDS_SQUARES") << 4;
+        QTest::newRow("file holds fewer fields than its design") << QByteArray("FOUR_FIELDS_SQUARES") << 4
+                                                                 << QByteArray("FOUR_FIELDS_SQUARES") << 2;
+        QTest::newRow("design with fewer fields") << QByteArray("FOUR_FIELDS_SQUARES") << 4
+                                                  << QByteArray("ONE_FIELD") << 1;
+        QTest::newRow("design with more fields") << QByteArray("ONE_FIELD") << 1
+                                                 << QByteArray("FOUR_FIELDS_SQUARES") << 4;
+    }
+
+    void theShownPageIsRefilledInPlace()
+    {
+        QFETCH(QByteArray, beforeDesign);
+        QFETCH(int, beforeFields);
+        QFETCH(QByteArray, afterDesign);
+        QFETCH(int, afterFields);
+        TTestContext context;
+        QTemporaryDir dir;
+        auto write = [&dir](const QString& name, const char* design, int fields, const QByteArray& word) {
+            std::vector<TCategoryField> content;
+            for (int f = 1; f <= fields; ++f)
+                content.push_back(CategoryFixtures::field(QString::fromLatin1(word) + QString::number(f),
+                                                          word + " text " + QByteArray::number(f)));
+            TCategoryRecord record = CategoryFixtures::baseRecord();
+            record.pages[0] = CategoryFixtures::page(QString::fromLatin1(word), QString(), design, content);
+            const QString file = dir.filePath(name);
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write(writeCategoryFile(record));
+            return file;
+        };
+        const QString before = write("01-01-Category.nbw", beforeDesign.constData(), beforeFields, "old");
+        const QString after = write("01-02-Category.nbw", afterDesign.constData(), afterFields, "new");
+
+        TWorkspace ws(before);
+        ws.store->LoadCategory();
+        QTextEdit* first = ws.elements->textField(1, 1);
+        QVERIFY(first);
+        ws.fileName = after;
+        ws.store->LoadCategory();
+        QCOMPARE(ws.elements->textField(1, 1), first);
+        QVERIFY(!ws.state.dirty.category);
+
+        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+            QTextEdit* field = ws.elements->textField(1, f);
+            if (!field)
+                break;
+            QVERIFY2(!field->toPlainText().contains("old"), qPrintable(field->objectName()));
+            if (QLineEdit* description = ws.elements->descriptionLine(1, f))
+                QVERIFY2(!description->text().contains("old"), qPrintable(description->objectName()));
+            if (f <= afterFields)
+                QCOMPARE(field->toPlainText(), QStringLiteral("new text %1").arg(f));
+            if (f > getFieldNumberByPageDesign(pageDesignFromName(QString::fromLatin1(afterDesign))))
+                QVERIFY2(field->isHidden(), qPrintable(field->objectName()));
+        }
+        const TCategoryRecord shown = ws.store->currentRecord();
+        QCOMPARE(shown.pages[0].name, QStringLiteral("new"));
+        for (size_t f = 0; f < shown.pages[0].fields.size(); ++f) {
+            const TCategoryField& field = shown.pages[0].fields[f];
+            QCOMPARE(field.empty, int(f) >= afterFields);
+            QVERIFY(!field.rtf.contains("old") && !field.descriptionText.contains("old"));
+        }
+    }
+
+    // A reused field shows its new text from the start, wherever the scroll
+    // bar of the text before stood.
+    void aRefilledFieldShowsItsTextFromTheStart()
+    {
+        TTestContext context;
+        QTemporaryDir dir;
+        QByteArray lines;
+        for (int i = 1; i <= 60; ++i)
+            lines += "line " + QByteArray::number(i) + "\\par ";
+        auto write = [&dir, &lines](const QString& name, const QByteArray& word) {
+            TCategoryRecord record = CategoryFixtures::baseRecord();
+            record.pages[0] = CategoryFixtures::page(QString::fromLatin1(word), QString(), "ONE_FIELD",
+                                                     {CategoryFixtures::field(QString(), word + " " + lines)});
+            const QString file = dir.filePath(name);
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write(writeCategoryFile(record));
+            return file;
+        };
+        const QString before = write("01-01-Category.nbw", "old");
+        const QString after = write("01-02-Category.nbw", "new");
+        TWorkspace ws(before);
+        ws.notebook.resize(400, 300);
+        ws.notebook.show();
+        ws.store->LoadCategory();
+        QTextEdit* field = ws.elements->textField(1, 1);
+        QVERIFY(field);
+        field->setGeometry(0, 0, 200, 100);
+        QVERIFY(field->isVisible());
+        field->moveCursor(QTextCursor::End);
+        field->verticalScrollBar()->setValue(field->verticalScrollBar()->maximum());
+        QVERIFY(field->verticalScrollBar()->value() > 0);
+
+        ws.fileName = after;
+        ws.store->LoadCategory();
+        QCOMPARE(ws.elements->textField(1, 1), field);
+        QVERIFY(field->toPlainText().startsWith("new line 1"));
+        QVERIFY(field->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(field->verticalScrollBar()->value(), 0);
     }
 
     // A field the design did not show becomes an ordinary field once a design shows it.
