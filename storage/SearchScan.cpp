@@ -553,19 +553,15 @@ private:
         }
         switch (info.kind) {
         case TWord::Unicode: {
-            if (!hasParameter)
-                return;
-            if (m_skipChars > 0) {
-                --m_skipChars;
-                return;
-            }
-            int code = value < 0 ? value + 65536 : value;
-            if (code >= 0xD800 && code <= 0xDFFF) {
-                m_unsure = m_unsure || (g.dest == TDest::Text && !g.hidden);
-                return;
-            }
-            append(char16_t(code));
+            // As the reader takes it: a \u without a number stands for nothing,
+            // a \u inside another's fallback is a character of its own, and
+            // either way the fallback that follows is left out.
+            const int code = value < 0 ? value + 65536 : value;
             m_skipChars = g.unicodeSkip;
+            if (code >= 0xD800 && code <= 0xDFFF)
+                m_unsure = m_unsure || (g.dest == TDest::Text && !g.hidden);
+            else if (code >= 0 && code <= 0xFFFF)
+                append(char16_t(code));
             return;
         }
         case TWord::UnicodeSkip:
