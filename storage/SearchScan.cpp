@@ -128,7 +128,9 @@ const std::unordered_map<std::string_view, TWordInfo>& wordTable()
         "aftncn", "listpicture", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue", "ud",
         "colortbl", "fldinst", "pntext", "listtext", "pn", "footnote", "annotation"})
             t[w] = {TWord::SkippedDestination, 0};
-        for (const char* w : {"par", "sect", "page", "cell", "row", "nestcell", "nestrow"})
+        // Table cells and rows end text only where the reader has a table to put
+        // them in; joining the texts around them can only add hits, so they stay out.
+        for (const char* w : {"par", "sect", "page"})
             t[w] = {TWord::Break, 0};
         for (const char* w : {"mac", "pc", "pca"})
             t[w] = {TWord::OtherCodePage, 0};
