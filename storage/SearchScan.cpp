@@ -128,7 +128,9 @@ const std::unordered_map<std::string_view, TWordInfo>& wordTable()
         "aftncn", "listpicture", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue", "ud",
         "colortbl", "fldinst", "pntext", "listtext", "pn", "footnote", "annotation"})
             t[w] = {TWord::SkippedDestination, 0};
-        for (const char* w : {"par", "sect", "page", "cell", "row", "nestcell", "nestrow"})
+        // Table cells and rows end text only where the reader has a table to put
+        // them in; joining the texts around them can only add hits, so they stay out.
+        for (const char* w : {"par", "sect", "page"})
             t[w] = {TWord::Break, 0};
         for (const char* w : {"mac", "pc", "pca"})
             t[w] = {TWord::OtherCodePage, 0};
@@ -553,19 +555,15 @@ private:
         }
         switch (info.kind) {
         case TWord::Unicode: {
-            if (!hasParameter)
-                return;
-            if (m_skipChars > 0) {
-                --m_skipChars;
-                return;
-            }
-            int code = value < 0 ? value + 65536 : value;
-            if (code >= 0xD800 && code <= 0xDFFF) {
-                m_unsure = m_unsure || (g.dest == TDest::Text && !g.hidden);
-                return;
-            }
-            append(char16_t(code));
+            // As the reader takes it: a \u without a number stands for nothing,
+            // a \u inside another's fallback is a character of its own, and
+            // either way the fallback that follows is left out.
+            const int code = value < 0 ? value + 65536 : value;
             m_skipChars = g.unicodeSkip;
+            if (code >= 0xD800 && code <= 0xDFFF)
+                m_unsure = m_unsure || (g.dest == TDest::Text && !g.hidden);
+            else if (code >= 0 && code <= 0xFFFF)
+                append(char16_t(code));
             return;
         }
         case TWord::UnicodeSkip:

@@ -50,6 +50,16 @@ public:
         }
     }
 
+    // A category name counts once, like the category button the search stops on.
+    void categoryName(const QString& category, const QString& name)
+    {
+        if (!m_matcher.matches(name))
+            return;
+        const QString line = category + QStringLiteral("\t\tCategory\t") + oneLine(name) + u'\n';
+        std::fputs(line.toUtf8().constData(), stdout);
+        ++m_hits;
+    }
+
     // A page name counts once, like the tab the search stops on.
     void pageName(const QString& category, const QString& page, int number)
     {
@@ -113,17 +123,23 @@ int runSearch(const QStringList& arguments)
     // Every category file there is, scanned ahead on worker threads in visiting order.
     QStringList codes;
     QStringList files;
+    QStringList names;  // as the category buttons show them
     for (int column = 1; column <= kColumnCount; ++column) {
+        const TColumn names1to20 = readColumnFile(folder + QStringLiteral("Column%1.xml").arg(column));
         for (int number = 1; number <= kCategoriesPerColumn; ++number) {
             const QString file = categoryFileName(column, number);
-            if (!QFileInfo::exists(folder + file))
-                continue;  // never created: nothing to find, and the tool creates nothing
             codes << file.left(5);
             files << folder + file;
+            names << (names1to20.columnInternalLoadSaveState == RESULT_LOADSAVEOKAY
+                          ? names1to20.category(number).categoryName
+                          : QString());
         }
     }
     TScanAhead scan(files, matcher, QThread::idealThreadCount());
     for (int i = 0; i < files.size(); ++i) {
+        printer.categoryName(codes[i], names[i]);
+        if (!QFileInfo::exists(files[i]))
+            continue;  // never created: nothing more to find, and the tool creates nothing
         const TScanResult result = scan.result(i);
         if (result == TScanResult::NoHit)
             continue;

@@ -1,5 +1,6 @@
 #include "pages/Search.h"
 
+#include "pages/FreeformShape.h"
 #include "pages/PageElements.h"
 #include "LoadSaveColumn.h"
 
@@ -52,6 +53,18 @@ void placeCaretAtStart(QWidget* element)
     } else if (QLineEdit* line = asLine(element)) {
         line->setCursorPosition(0);
     }
+}
+
+// A title line, description line or text field of a page, known by its name.
+bool isPageElement(const QWidget* widget)
+{
+    return (asField(const_cast<QWidget*>(widget)) || asLine(const_cast<QWidget*>(widget))) &&
+           TPageElements::getPageNumberOfFolivoElement(widget) > 0;
+}
+
+bool isTitleOrDescriptionLine(const QWidget* widget)
+{
+    return isPageElement(widget) && qobject_cast<const QLineEdit*>(widget);
 }
 
 bool isUserInput(QEvent::Type type)
@@ -523,6 +536,50 @@ void TSearch::mnuSearchShortClick(QWidget* element)
         m_restoreName.clear();
 }
 
+bool TSearch::keyReachesElement(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    const bool ctrl = mods.testFlag(Qt::ControlModifier);
+    const bool alt = mods.testFlag(Qt::AltModifier);
+    const bool shift = mods.testFlag(Qt::ShiftModifier);
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
+        key == Qt::Key_AltGr)
+        return false;  // a modifier on its own is no key yet
+    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
+        return false;  // the window's keys
+    if (ctrl || alt) {
+        switch (key) {
+        case Qt::Key_1:
+        case Qt::Key_2:
+        case Qt::Key_3:
+        case Qt::Key_S:
+        case Qt::Key_T:
+        case Qt::Key_W:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return false;
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            return !alt;  // Alt+Left/Right turn the page, with Ctrl they move it
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return !alt;
+        case Qt::Key_E:
+            return !(alt && !ctrl);
+        case Qt::Key_P:
+        case Qt::Key_I:
+            return !(ctrl && !alt && !shift);
+        case Qt::Key_C:
+            return !(ctrl && shift && !alt);
+        case Qt::Key_V:
+            return !(ctrl && shift && !alt);
+        default:
+            return true;
+        }
+    }
+    return true;
+}
+
 bool TSearch::handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget* focus)
 {
     const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
@@ -542,13 +599,14 @@ bool TSearch::handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget* focus
         mnuFindClick();
         return true;
     }
-    const bool inElement = focus && TPageElements::getTypeOfFolivoElement(focus) != TElementKind::Unknown;
+    const bool inElement = focus && isPageElement(focus);
     if (inElement && m_state == kSearchFound) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
             StartSearchClick();
             return true;
         }
-        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+        // Keys the window takes as its own commands leave the hit waiting for the next start.
+        if (keyReachesElement(key, modifiers))
             m_state = kSearchIdle;
     }
     return false;
@@ -603,6 +661,13 @@ bool TSearch::eventFilter(QObject* watched, QEvent* event)
             }
         }
         return handleKey(key->key(), key->modifiers(), focus);
+    }
+    if (type == QEvent::MouseButtonPress && m_state == kSearchFound &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A press on a title or description line, or on a freeform shape, drops the hit;
+        // a press in a text field leaves it, so that the next start goes on from there.
+        if (isTitleOrDescriptionLine(widget) || qobject_cast<TFreeformShape*>(widget))
+            setIdle();
     }
     if (widget == m_topBox || widget == m_toolbarBox) {
         auto* box = static_cast<QLineEdit*>(widget);

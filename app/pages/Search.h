@@ -84,6 +84,9 @@ public:
     void mnuSearchShortClick(QWidget* element);
     // A key pressed anywhere in the window: true when the search took it.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget* focus);
+    // Whether a key pressed in a page element gets there, rather than being one
+    // of the window's commands (F-keys, Escape, the Ctrl and Alt commands).
+    static bool keyReachesElement(int key, Qt::KeyboardModifiers modifiers);
     // Edits, freeform mode, a shape pressed: the next start begins anew.
     void setIdle();
 

@@ -2,6 +2,7 @@
 #include "FormRun.h"
 #include "LoadSaveColumn.h"
 #include "pages/FreeformMode.h"
+#include "pages/FreeformShape.h"
 #include "pages/PageElements.h"
 #include "pages/Search.h"
 #include "workspace/CategoryButtons.h"
@@ -11,14 +12,20 @@
 #include <QProgressBar>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QContextMenuEvent>
+#include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +89,27 @@ private:
         search().setSearchText(text);
         search().StartSearchClick();
     }
+    // The window on screen with its focus, so that keys take their way through it.
+    void showWindow()
+    {
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        form().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
+    }
+    // The folder and everything in it handed to an unprivileged user, for a
+    // process that runs as root and would otherwise read any file.
+    static bool handFolderTo(const QString& folder, uid_t user, gid_t group)
+    {
+        if (::chown(QFile::encodeName(folder).constData(), user, group) != 0)
+            return false;
+        QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            if (::chown(QFile::encodeName(it.next()).constData(), user, group) != 0)
+                return false;
+        }
+        return true;
+    }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -102,6 +130,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        if (::geteuid() != ::getuid())
+            QVERIFY(::seteuid(::getuid()) == 0);
         if (!form().hasEnded())
             form().ExitFolivo(true);
         m_run.reset();
@@ -308,6 +338,201 @@ private Q_SLOTS:
         QCOMPARE(search().searchState(), int(kSearchFound));
         QCOMPARE(category(), 6);
         QCOMPARE(m_run->context.scripted.texts(TScriptedTalk::TKind::Error).size(), 1);
+    }
+
+    // While a hit is shown, a key that reaches the element ends the pause; the
+    // window's own commands and a lone modifier leave it for the next start.
+    void keysInAnElementWhileAHitIsShown_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("staysFound");
+        QTest::addColumn<int>("nextHitAt");  // where the next start selects "quokka"
+        // Typing replaces the selected hit: the new search finds the second one, moved up.
+        QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false << 11;
+        QTest::newRow("arrow") << int(Qt::Key_Right) << int(Qt::NoModifier) << false << 4;
+        QTest::newRow("Ctrl+B formats the field") << int(Qt::Key_B) << int(Qt::ControlModifier) << false << 4;
+        QTest::newRow("Shift alone") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << true << 16;
+        QTest::newRow("Ctrl+S saves, a window command") << int(Qt::Key_S) << int(Qt::ControlModifier) << true << 16;
+        QTest::newRow("Ctrl+I is taken by the window") << int(Qt::Key_I) << int(Qt::ControlModifier) << true << 16;
+    }
+    void keysInAnElementWhileAHitIsShown()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, staysFound);
+        QFETCH(int, nextHitAt);
+        showWindow();
+        runSearch("quokka");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QTextEdit* field = shownField();
+        QCOMPARE(QApplication::focusWidget(), field);
+        QCOMPARE(field->textCursor().selectionStart(), 4);
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(search().searchState(), int(staysFound ? kSearchFound : kSearchIdle));
+        // A kept pause goes on to the second hit; otherwise the search starts anew.
+        search().StartSearchClick();
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(category(), 5);
+        QCOMPARE(shownField()->textCursor().selectionStart(), nextHitAt);
+        QCOMPARE(shownField()->textCursor().selectedText(), QStringLiteral("quokka"));
+    }
+
+    void pressesWhileAHitIsShown_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("staysFound");
+        QTest::newRow("title line") << "title" << false;
+        QTest::newRow("description line") << "description" << false;
+        QTest::newRow("freeform shape") << "shape" << false;
+        QTest::newRow("text field") << "field" << true;
+    }
+    void pressesWhileAHitIsShown()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, staysFound);
+        writeCategory(2, 5, {page("Alpha", "one quokka, two {\\b quo}kka", true, "Title", true, "Caption")});
+        runSearch("quokka");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        TPageElements& elements = form().pageElements();
+        const int shownPage = elements.pageOfTab(tabs()->currentIndex()) + 1;
+        TFreeformShape shape(1, elements.page(shownPage));
+        shape.setGeometry(0, 0, 40, 40);
+        QWidget* pressed = target == "title"         ? static_cast<QWidget*>(elements.titleLine(shownPage))
+                           : target == "description" ? static_cast<QWidget*>(elements.descriptionLine(shownPage, 1))
+                           : target == "shape"       ? static_cast<QWidget*>(&shape)
+                                                     : shownField()->viewport();
+        QVERIFY(pressed);
+        QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(2, 2));
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(2, 2));
+        QCOMPARE(search().searchState(), int(staysFound ? kSearchFound : kSearchIdle));
+    }
+
+    // Commands other than the stop wait while the search runs: afterwards the
+    // round is complete, nothing was pasted, no mode was entered and the start
+    // category is shown whole.
+    void commandsWaitWhileTheSearchRuns_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("page tab") << "tab";
+        QTest::newRow("paste") << "Ctrl+V";
+        QTest::newRow("page menu with freeform mode") << "menu";
+    }
+    void commandsWaitWhileTheSearchRuns()
+    {
+        QFETCH(QString, input);
+        const int startCategory = category();
+        QVERIFY(tabs()->count() >= 2);
+        QApplication::clipboard()->setText("PASTEDWORD");
+        QTextEdit* field = shownField();
+        QSignalSpy tabClicks(tabs(), &QTabBar::tabBarClicked);
+        // A menu that opened would wait for the user: close it, and remember it opened.
+        bool menuOpened = false;
+        QTimer menuCloser;
+        menuCloser.setInterval(10);
+        connect(&menuCloser, &QTimer::timeout, this, [&menuOpened]() {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuOpened = true;
+                popup->close();
+            }
+        });
+        menuCloser.start();
+        QTimer::singleShot(0, &form(), [this, input, field]() {
+            if (input == "tab") {
+                QTest::mouseClick(tabs(), Qt::LeftButton, {}, tabs()->tabRect(tabs()->count() - 1).center());
+            } else if (input == "Ctrl+V") {
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QWidget* notebook = form().pageElements().notebook();
+                QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5), notebook->mapToGlobal(QPoint(5, 5)));
+                QApplication::sendEvent(notebook, &menu);
+            }
+        });
+        runSearch("qqzzxqq");
+        menuCloser.stop();
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        QCOMPARE(search().visitedCategories(), kCategoryCount - 1);
+        QCOMPARE(category(), startCategory);
+        QCOMPARE(tabs()->currentIndex(), 0);
+        QCOMPARE(tabClicks.count(), 0);
+        QVERIFY(!menuOpened);
+        QVERIFY(!form().freeformMode().freeformModeOn());
+        QVERIFY(!field->toPlainText().contains("PASTEDWORD"));
+        QVERIFY(!form().runState().dirty.category);
+        QVERIFY(!form().hasEnded());
+    }
+
+    // A category the file system refuses to this user is named once and skipped;
+    // the search goes on past it and nothing ends.
+    void categoryWithoutReadRightsIsNamedOnceAndSkipped()
+    {
+        const QString blocked = categoryFile(2, 5);
+        writeCategory(2, 6, {page("Other", "a quokka here")});
+        if (::geteuid() == 0) {
+            QVERIFY(handFolderTo(m_folder->path(), 65534, 65534));
+            QVERIFY(::chown(QFile::encodeName(blocked).constData(), 0, 0) == 0);
+        }
+        QVERIFY(::chmod(QFile::encodeName(blocked).constData(), 0) == 0);
+        if (::geteuid() == 0)
+            QVERIFY(::seteuid(65534) == 0);
+        QFile probe(blocked);
+        QVERIFY(!probe.open(QIODevice::ReadOnly));  // really refused to this user
+
+        runSearch("qqzzxqq");
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        QCOMPARE(search().visitedCategories(), kCategoryCount - 1);
+        QStringList errors = m_run->context.scripted.texts(TScriptedTalk::TKind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains("02-05-Category.nbw"));
+        m_run->context.scripted.clear();
+        runSearch("quokka");
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(column(), 2);
+        QCOMPARE(category(), 6);
+        errors = m_run->context.scripted.texts(TScriptedTalk::TKind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains("02-05-Category.nbw"));
+        QVERIFY(!form().hasEnded());
+        QVERIFY(::seteuid(::getuid()) == 0);
+    }
+
+    // A damaged category on the way takes the repair path when it is loaded,
+    // and the search then goes on to the hit behind it.
+    void damagedCategoryOnTheWayIsRepairedAndTheSearchGoesOn()
+    {
+        TCategoryRecord record;
+        record.empty = false;
+        record.name = "Broken";
+        record.pages = {page("Torn", "wombat in a torn file")};
+        QByteArray bytes = writeCategoryFile(record);
+        bytes.truncate(bytes.indexOf("</FieldContent>"));
+        QFile file(categoryFile(2, 3));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        writeCategory(2, 6, {page("Behind", "the wombat behind it")});
+        // The user lets the file be repaired, and does not want to see its folder.
+        for (const TAnswer answer : TScriptedTalk::parseAnswers("yes,no"))
+            m_run->context.scripted.queueAnswer(answer);
+
+        runSearch("wombat");
+        // Whatever the repair kept of the torn file, the search stops at a wombat
+        // in a category it loaded whole, and then reaches the one behind it.
+        while (search().searchState() == kSearchFound && !(column() == 2 && category() == 6))
+            search().StartSearchClick();
+        QCOMPARE(search().searchState(), int(kSearchFound));
+        QCOMPARE(column(), 2);
+        QCOMPARE(category(), 6);
+        QCOMPARE(shownField()->textCursor().selectedText(), QStringLiteral("wombat"));
+        const QStringList questions = m_run->context.scripted.texts(TScriptedTalk::TKind::Question);
+        QVERIFY(!questions.isEmpty());
+        QVERIFY(questions[0].contains("repair the file \"02-03-Category.nbw\""));
+        QVERIFY(!form().hasEnded());
+        QVERIFY(m_run->endings.isEmpty());
+        QVERIFY(!form().runState().emergency);
+        // The torn file is readable again.
+        TCategoryRecord repaired;
+        QCOMPARE(loadCategoryFile(categoryFile(2, 3), repaired), RESULT_LOADSAVEOKAY);
     }
 };
 

@@ -132,6 +132,33 @@ private Q_SLOTS:
         QVERIFY(tool.waitForFinished());
         QCOMPARE(tool.exitCode(), 1);
         QVERIFY(tool.readAllStandardOutput().isEmpty());
+        // A category name is a hit of its own, as the button the search stops on.
+        tool.start(folder + "/fvtool", {"search", folder, "column TWO"});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(tool.readAllStandardOutput(), QByteArray("02-01\t\tCategory\tColumn two\n"));
+        // A category file its user may not read is named on the error channel and
+        // passed over; the hits in the others are still listed.
+        const QString setpriv = QStandardPaths::findExecutable("setpriv");
+        if (::geteuid() != 0 || !setpriv.isEmpty()) {
+            const QString blocked = folder + "/01-01-Category.nbw";
+            QVERIFY(QFile::setPermissions(blocked, QFileDevice::Permissions()));
+            const QStringList arguments = {"search", folder, "NAVIGATION"};
+            if (::geteuid() == 0)
+                tool.start(setpriv, QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", folder + "/fvtool"} +
+                                        arguments);
+            else
+                tool.start(folder + "/fvtool", arguments);
+            QVERIFY(tool.waitForFinished());
+            const QByteArray refused = tool.readAllStandardError();
+            const QByteArray listed = tool.readAllStandardOutput();
+            QVERIFY(QFile::setPermissions(blocked, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                       QFile::ReadOther));
+            QVERIFY2(refused.contains("01-01-Category.nbw: cannot be read, skipped\n"), refused.constData());
+            QCOMPARE(refused.count("cannot be read"), 1);
+            QVERIFY2(!listed.contains("01-01\t"), listed.constData());
+            QCOMPARE(tool.exitCode(), listed.isEmpty() ? 1 : 0);
+        }
 
         QFile column(folder + "/Column2.xml");
         QVERIFY(column.resize(column.size() / 2));

@@ -77,6 +77,10 @@ private Q_SLOTS:
         QTest::newRow("font table") << QByteArray("text") << "arial" << false;
         QTest::newRow("unicode escape") << QByteArray("\\u8364?uro") << QString::fromUtf8("€uro") << true;
         QTest::newRow("fallback of unicode skipped") << QByteArray("\\u8364?uro") << "?uro" << false;
+        QTest::newRow("unicode without number skips its fallback") << QByteArray("x\\u ab") << "xb" << true;
+        QTest::newRow("unicode inside a fallback is shown")
+            << QByteArray("\\uc2\\u8364\\u8364??x") << QString::fromUtf8("€€x") << true;
+        QTest::newRow("unicode beyond 16 bits stands for nothing") << QByteArray("a\\u70000 ?b") << "ab" << true;
         QTest::newRow("paragraphs do not join") << QByteArray("end\\par start") << "end start" << false;
         QTest::newRow("escaped brace") << QByteArray("a\\{b\\}") << "a{b}" << true;
         QTest::newRow("picture data skipped")
@@ -257,6 +261,49 @@ private Q_SLOTS:
         QCOMPARE(scan.result(1), TScanResult::PossibleHit);
         QCOMPARE(scan.result(-1), TScanResult::PossibleHit);
         QCOMPARE(scan.result(int(files.size())), TScanResult::PossibleHit);
+    }
+
+    // Inputs on which the fuzzer once found the scan's text and the loaded
+    // field apart: every short piece of what the field shows is in the scan's
+    // text too, unless the scan said it was unsure.
+    void keptFuzzInputsAgreeWithTheLoadedField_data()
+    {
+        QTest::addColumn<QString>("file");
+        const QDir findings(QStringLiteral(FV_SOURCE_DIR "/tests/fuzz/findings"));
+        const QStringList names = findings.entryList({QStringLiteral("search-scan-*")}, QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << findings.filePath(name);
+    }
+    void keptFuzzInputsAgreeWithTheLoadedField()
+    {
+        QFETCH(QString, file);
+        QFile in(file);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray input = in.readAll();
+        QVERIFY(input.size() > 2);
+        // The fuzzer takes its first two bytes to pick the piece to look for.
+        const QByteArray rtf = input.mid(2);
+        SearchScan::categoryBytesMayContain(rtf, TSearchMatcher(QStringLiteral("note")));
+        bool unsure = false;
+        const QString scanned = SearchScan::rtfSearchText(rtf, &unsure);
+        if (unsure)
+            return;
+        Rtf::TReadLimits limits;
+        limits.maxPictureBytes = 1 << 20;
+        QTextDocument document;
+        Rtf::readRtf(rtf, document, limits);
+        const QString shown = document.toRawText();
+        for (qsizetype from = 0; from < shown.size(); ++from) {
+            for (qsizetype length = 1; length <= 12 && from + length <= shown.size(); ++length) {
+                const TSearchMatcher matcher(shown.mid(from, length));
+                if (matcher.scannable() && !matcher.matches(scanned))
+                    QFAIL(qPrintable(QStringLiteral("\"%1\" at %2 is shown but not in the scan's text \"%3\"")
+                                         .arg(shown.mid(from, length))
+                                         .arg(from)
+                                         .arg(scanned.left(200))));
+            }
+        }
     }
 
     // Whenever the loaded field holds the text, the scan says it may.
