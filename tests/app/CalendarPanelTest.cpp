@@ -50,14 +50,6 @@ void drag(QWidget* widget, QPoint from, QPoint to, bool withMove = true)
     QCoreApplication::sendEvent(widget, &release);
 }
 
-void sendMouse(QWidget* widget, QEvent::Type type, Qt::MouseButton button, QPoint at)
-{
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-    QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)),
-                      type == QEvent::MouseMove ? Qt::NoButton : button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(widget, &event);
-}
-
 // The cell of the grid that shows date, found by clicking the cells that carry
 // its day number: a click selects the cell's date, which tells whether it is the one.
 QPoint cellOf(QCalendarWidget* calendar, const QDate& date)
@@ -237,12 +229,10 @@ private Q_SLOTS:
         QCOMPARE(panel.calendar()->selectedDate(), from);
         auto* target = panel.findChild<QToolButton*>(button);
         QVERIFY(target);
-        if (mouse == Qt::LeftButton) {
-            QTest::mouseClick(target, Qt::LeftButton);
-        } else {
-            sendMouse(target, QEvent::MouseButtonPress, Qt::RightButton, target->rect().center());
-            sendMouse(target, QEvent::MouseButtonRelease, Qt::RightButton, target->rect().center());
-        }
+        // Through the window, as the pointer does: a press that the button
+        // ignored would go on to the panel and the release never reach the button.
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QTest::mouseClick(target, mouse);
         QCOMPARE(panel.selectedDate(), expected);
         QCOMPARE(panel.calendar()->selectedDate(), expected);
         QCOMPARE(panel.calendar()->monthShown(), expected.month());
