@@ -41,6 +41,7 @@
 #include "shell/ZoomHelper.h"
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
@@ -249,6 +250,16 @@ void TForm1::applyUserConfiguration()
     m_shell->ShowInTrayOrBar();
     m_frame->showToolbar(user().userMenuBarVisible);
     registerHotkey();
+    applyUserFont();
+}
+
+void TForm1::applyUserFont()
+{
+    const QString& family = user().userFontMain;
+    m_elements->setUserFont(family);
+    PageFonts::applyFaceToAllPages(*m_elements, family);
+    m_frame->applyFace(family);
+    m_freeform->setLabelFamily(family);
 }
 
 void TForm1::applyUserLayout()
@@ -1001,6 +1012,7 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
     elements.bigToolBar = m_editToolbar;
     elements.findPanel = m_search->findPanel();
     elements.topSearch = m_search->topBar();
+    elements.searchProgress = m_search->progressBar();
     m_frame = new TShellFrame(this, surface, elements);
     BackupCommands::add(*this, *m_frame->smallToolBar(), *m_dialogCalls);
 
@@ -1220,6 +1232,7 @@ void TForm1::FormResizeOnlyFonts()
             font.setPointSize(ZoomHelper::zoomFontSize(metrics, u"edtSearchBox", 0) + 1);
             cbtSaveButton->setFont(font);
         }
+        m_freeform->setLabelPointSize(ZoomHelper::zoomFontSize(metrics, u"edtSearchBox", 0));
         const PageFonts::TSizes sizes =
             PageFonts::sizesFor(metrics, user().userFontSizeTextFields, user().userFontSizeDecriptions);
         // Only the page in view follows at once: laying out every zoomed field of a large

@@ -165,6 +165,8 @@ public:
     // Computes the metrics and places every element (the relayout of a size change).
     void rescaleLayout();
     void FormResizeOnlyFonts();
+    // The user's face for what exists now and what is made later.
+    void applyUserFont();
     void imgMenuAufClick();
     void imgMenuZuClick();
     void toggleToolbar();

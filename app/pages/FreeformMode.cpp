@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -132,6 +133,7 @@ void TFreeformMode::DisplayFreeformPanel()
 
     m_panel = new TFreeformPanel(notebook);
     m_panel->placeOverPage(grid.contentWidth());
+    applyLabelFont();
     connect(m_panel, &TFreeformPanel::okayClicked, this, &TFreeformMode::xpbFreeformOkayClick);
     connect(m_panel, &TFreeformPanel::cancelClicked, this, &TFreeformMode::xpbFreeformCancelClick);
     connect(m_panel, &TFreeformPanel::buttonClicked, this, [this](TFreeformPanel::TButton button) {
@@ -177,6 +179,30 @@ void TFreeformMode::DisplayFreeformPanel()
     if (m_deletePage)
         m_deletePage->setEnabled(false);
     m_panel->setFocus();
+}
+
+void TFreeformMode::setLabelPointSize(int pointSize)
+{
+    m_labelPointSize = pointSize;
+    applyLabelFont();
+}
+
+void TFreeformMode::setLabelFamily(const QString& family)
+{
+    m_labelFamily = family;
+    applyLabelFont();
+}
+
+void TFreeformMode::applyLabelFont()
+{
+    if (!m_panel)
+        return;
+    QFont font = m_panel->label()->font();
+    if (m_labelPointSize > 0)
+        font.setPointSize(m_labelPointSize);
+    if (!m_labelFamily.isEmpty())
+        font.setFamily(m_labelFamily);
+    m_panel->label()->setFont(font);
 }
 
 void TFreeformMode::HideFreeformPanel()

@@ -56,6 +56,10 @@ public:
     int page() const { return m_page; }
     const TFreeformLayout* layout() const { return m_layout.get(); }
     TFreeformPanel* panel() const { return m_panel; }
+    // The size and face of the panel's text, for the panel shown now and every
+    // later one; 0 or an empty face leaves that part as it is.
+    void setLabelPointSize(int pointSize);
+    void setLabelFamily(const QString& family);
     TFreeformShape* shape(int number) const;
 
     void DisplayFreeformPanel();
@@ -81,6 +85,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyLabelFont();
+
+    int m_labelPointSize = 0;
+    QString m_labelFamily;
     struct TElementState
     {
         QPalette fieldPalette;

@@ -27,6 +27,8 @@ public:
     bool isActive(TButton button) const { return m_active[size_t(button)]; }
     QToolButton* button(TButton button) const { return m_buttons[size_t(button)]; }
 
+    QLabel* label() const { return m_label; }
+
     static QString labelText();
     static QString hint(TButton button, bool active);
 

@@ -116,6 +116,39 @@ void setBlankFieldSize(QTextEdit* field, int pointSize)
     document->setModified(modified);
 }
 
+// Gives a blank field and its blanks the face, quietly like setBlankFieldSize.
+void setBlankFieldFace(QTextEdit* field, const QString& family)
+{
+    QTextDocument* document = field->document();
+    QFont font = document->defaultFont();
+    const QTextCharFormat typing = field->currentCharFormat();
+    if (font.family() == family && typing.fontFamilies().toStringList().value(0) == family && document->isEmpty())
+        return;
+    const bool modified = document->isModified();
+    const QSignalBlocker quiet(document);
+    const QSignalBlocker quietField(field);
+    font.setFamily(family);
+    document->setDefaultFont(font);
+    QTextCharFormat face;
+    face.setFontFamilies({family});
+    if (!document->isEmpty()) {
+        QTextCursor all(document);
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(face);
+    }
+    field->mergeCurrentCharFormat(face);
+    document->setModified(modified);
+}
+
+void setLineFace(QLineEdit* line, const QString& family)
+{
+    if (!line || line->font().family() == family)
+        return;
+    QFont font = line->font();
+    font.setFamily(family);
+    line->setFont(font);
+}
+
 }  // namespace
 
 namespace PageFonts {
@@ -204,6 +237,28 @@ void applyToAllPages(TPageElements& elements, const TSizes& sizes)
 {
     for (int page = 1; page <= elements.createdPageCount(); ++page)
         applyToPage(elements, page, sizes);
+}
+
+void applyFaceToField(QTextEdit* field, const QString& family)
+{
+    if (field && !family.isEmpty() && holdsOnlyBlanks(field))
+        setBlankFieldFace(field, family);
+}
+
+void applyFaceToAllPages(TPageElements& elements, const QString& family)
+{
+    if (family.isEmpty())
+        return;
+    for (int page = 1; page <= elements.createdPageCount(); ++page) {
+        setLineFace(elements.titleLine(page), family);
+        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+            QTextEdit* field = elements.textField(page, f);
+            if (!field)
+                break;
+            applyFaceToField(field, family);
+            setLineFace(elements.descriptionLine(page, f), family);
+        }
+    }
 }
 
 }  // namespace PageFonts

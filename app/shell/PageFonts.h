@@ -41,4 +41,10 @@ void applyToElement(QWidget* element, const TSizes& sizes);
 void applyToPage(TPageElements& elements, int page, const TSizes& sizes);
 void applyToAllPages(TPageElements& elements, const TSizes& sizes);
 
+// The user's face for every page made so far: title and description lines, and
+// fields holding nothing but blanks (their text and what is typed next). A field
+// with text keeps the faces of its text. Sizes stay as they are.
+void applyFaceToField(QTextEdit* field, const QString& family);
+void applyFaceToAllPages(TPageElements& elements, const QString& family);
+
 }  // namespace PageFonts

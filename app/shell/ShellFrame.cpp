@@ -242,4 +242,31 @@ void TShellFrame::applyFonts(const TLayoutMetrics& m, int categoryStored, int ta
         font.setPointSize(ZoomHelper::zoomFontSize(m, u"edtSearchBox", 0));
         m_e.topSearch->setFont(font);
     }
+    // The running search's progress shows in the search box's size.
+    if (m_e.searchProgress) {
+        QFont font = m_e.searchProgress->font();
+        font.setPointSize(ZoomHelper::zoomFontSize(m, u"edtSearchBox", 0));
+        m_e.searchProgress->setFont(font);
+    }
+}
+
+void TShellFrame::applyFace(const QString& family)
+{
+    if (family.isEmpty())
+        return;
+    const auto give = [&family](QWidget* widget) {
+        if (!widget)
+            return;
+        QFont font = widget->font();
+        font.setFamily(family);
+        widget->setFont(font);
+    };
+    give(m_e.tabs);
+    if (m_e.categoryStrip) {
+        for (QPushButton* button : m_e.categoryStrip->findChildren<QPushButton*>())
+            give(button);
+    }
+    give(m_e.topSearch);
+    give(m_e.findPanel);
+    give(m_e.searchProgress);
 }

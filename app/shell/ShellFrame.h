@@ -33,6 +33,7 @@ public:
         QToolBar* bigToolBar = nullptr;
         QWidget* findPanel = nullptr;
         QWidget* topSearch = nullptr;
+        QWidget* searchProgress = nullptr;
     };
 
     TShellFrame(QWidget* window, QWidget* surface, TElements elements);
@@ -59,6 +60,9 @@ public:
     void showStayOnTop(bool on);
     // The fonts of the shell's texts for the size class.
     void applyFonts(const ZoomHelper::TLayoutMetrics& m, int categoryStored, int tabsStored);
+    // The user's face for the page tabs, category buttons and search texts;
+    // their sizes stay.
+    void applyFace(const QString& family);
 
 Q_SIGNALS:
     void exitPressed();

@@ -7,12 +7,19 @@
 #include "TestContext.h"
 #include "pages/FieldContent.h"
 #include "pages/PageElements.h"
+#include "pages/FreeformMode.h"
+#include "pages/Search.h"
+#include "shell/ShellFrame.h"
+#include "workspace/CategoryButtons.h"
 #include "workspace/PageTabs.h"
 #include "shell/PageFonts.h"
 #include "shell/ZoomHelper.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -206,6 +213,142 @@ private Q_SLOTS:
         QTRY_COMPARE(PageFonts::fieldZoomPercent(first), 100);
         QVERIFY(zoomBefore < 100);
         run.form->ExitFolivo(true);
+    }
+
+    void blankFieldsAndLinesTakeTheUserFace_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("faced");
+        QTest::newRow("empty") << QString() << true;
+        QTest::newRow("blanks and a tab") << QStringLiteral(" \t ") << true;
+        QTest::newRow("a word") << QStringLiteral("word") << false;
+        QTest::newRow("two blank lines") << QStringLiteral(" \n ") << false;
+    }
+    void blankFieldsAndLinesTakeTheUserFace()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, faced);
+        TTestContext context;
+        QStackedWidget notebook;
+        QTabBar tabs;
+        TPageElements elements(&notebook, &tabs);
+        elements.setUserFont(QStringLiteral("FvOldFace"));
+        QTextEdit* field = elements.getTextFieldIfMissingCreate(2, 1);
+        QLineEdit* title = elements.getTitleLineOfPageIfMissingCreate(2);
+        QLineEdit* description = elements.getDescriptionLineIfMissingCreate(2, 1);
+        elements.setLoading(true);
+        QTextCharFormat old;
+        old.setFontFamilies({QStringLiteral("FvOldFace")});
+        old.setFontPointSize(9);
+        field->mergeCurrentCharFormat(old);
+        field->insertPlainText(text);
+        field->document()->setModified(false);
+        elements.setLoading(false);
+        int changes = 0;
+        elements.setChangeHandler([&changes](QWidget*) { ++changes; });
+
+        PageFonts::applyFaceToAllPages(elements, QStringLiteral("FvNewFace"));
+        const QString expected = faced ? QStringLiteral("FvNewFace") : QStringLiteral("FvOldFace");
+        QCOMPARE(field->currentCharFormat().fontFamilies().toStringList().value(0), expected);
+        if (!text.isEmpty()) {
+            QTextCursor first(field->document());
+            first.setPosition(1);
+            QCOMPARE(first.charFormat().fontFamilies().toStringList().value(0), expected);
+            // Only the face changes: the stored size stays.
+            QCOMPARE(first.charFormat().fontPointSize(), 9.0);
+        }
+        QCOMPARE(field->document()->defaultFont().family(), expected);
+        // Lines always take the face and keep their weight.
+        QCOMPARE(title->font().family(), QStringLiteral("FvNewFace"));
+        QVERIFY(title->font().bold());
+        QCOMPARE(description->font().family(), QStringLiteral("FvNewFace"));
+        QCOMPARE(changes, 0);
+        QVERIFY(!field->document()->isModified());
+    }
+
+    void labelAndProgressTakeTheSearchBoxSize()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+        TForm1& form = *run.form;
+        QProgressBar* progress = form.search().progressBar();
+        QWidget* searchBox = form.search().topBar();
+        const int screenHeight = form.screen()->size().height();
+        QSet<int> sizesSeen;
+        for (const int height : {screenHeight, 450, 360}) {
+            form.resize(form.width(), height);
+            form.rescaleLayout();
+            const int expected = ZoomHelper::zoomFontSize(
+                form.shellFrame().metrics(form.user().userMenuBarVisible), u"edtSearchBox", 0);
+            sizesSeen.insert(expected);
+            QCOMPARE(searchBox->font().pointSize(), expected);
+            QCOMPARE(progress->font().pointSize(), expected);
+            // A freeform panel opened at this size shows its label at the same size.
+            form.freeformMode().DisplayFreeformPanel();
+            QVERIFY(form.freeformMode().freeformModeOn());
+            QCOMPARE(form.freeformMode().panel()->label()->font().pointSize(), expected);
+            form.freeformMode().xpbFreeformCancelClick();
+            QVERIFY(!form.freeformMode().freeformModeOn());
+        }
+        // The sizes above came from different size classes, so a missed size would show.
+        QVERIFY(sizesSeen.size() >= 2);
+        form.ExitFolivo(true);
+    }
+
+    void aChangedFaceReachesWhatExistsAlready()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        TRun run;
+        run.start(dir.path());
+        run.runStartUpStages();
+        TForm1& form = *run.form;
+        TPageElements& elements = form.pageElements();
+        // A page of blank fields, and one field given a word.
+        form.pageTabs().InsertPage();
+        const int page = elements.pageOfTab(elements.tabs()->currentIndex()) + 1;
+        QTextEdit* blank = elements.textField(page, 1);
+        QVERIFY(blank);
+        QVERIFY(PageFonts::holdsOnlyBlanks(blank));
+        QTextEdit* written = elements.getTextFieldIfMissingCreate(page, 2);
+        written->setPlainText(QStringLiteral("kept"));
+        QTextCursor at(written->document());
+        at.setPosition(1);
+        const QString writtenFace = at.charFormat().font().family();
+        QLineEdit* title = elements.getTitleLineOfPageIfMissingCreate(page);
+        form.freeformMode().DisplayFreeformPanel();
+        QVERIFY(form.freeformMode().freeformModeOn());
+
+        const QString face = QStringLiteral("FvChosenFace");
+        QVERIFY(form.user().userFontMain != face);
+        form.user().userFontMain = face;
+        form.applyUserConfiguration();
+
+        QCOMPARE(blank->currentCharFormat().fontFamilies().toStringList().value(0), face);
+        QCOMPARE(blank->document()->defaultFont().family(), face);
+        QCOMPARE(title->font().family(), face);
+        at = QTextCursor(written->document());
+        at.setPosition(1);
+        QCOMPARE(at.charFormat().font().family(), writtenFace);
+        QVERIFY(writtenFace != face);
+        QCOMPARE(elements.tabs()->font().family(), face);
+        for (const int number : {1, 20})
+            QCOMPARE(form.categoryButtons().button(number)->font().family(), face);
+        QCOMPARE(form.search().progressBar()->font().family(), face);
+        QCOMPARE(form.search().topBar()->font().family(), face);
+        QCOMPARE(form.freeformMode().panel()->label()->font().family(), face);
+        form.freeformMode().xpbFreeformCancelClick();
+        // Elements made afterwards start in the face too.
+        form.freeformMode().DisplayFreeformPanel();
+        QCOMPARE(form.freeformMode().panel()->label()->font().family(), face);
+        form.freeformMode().xpbFreeformCancelClick();
+        form.pageTabs().InsertPage();
+        const int later = elements.pageOfTab(elements.tabs()->currentIndex()) + 1;
+        QCOMPARE(elements.textField(later, 1)->document()->defaultFont().family(), face);
+        form.ExitFolivo(true);
     }
 };
 
