@@ -25,8 +25,15 @@ void setFromRtf(QTextEdit* field, const QByteArray& rtf)
 {
     if (!field)
         return;
-    Rtf::readRtf(rtf, *field->document());
-    field->document()->clearUndoRedoStacks();
+    // With a zero page size the document layout skips its work, so the field
+    // is not laid out once emptied and again filled (and a third time when
+    // its scroll bar leaves and comes back); it is laid out once, below.
+    QTextDocument* document = field->document();
+    const QSizeF pageSize = document->pageSize();
+    document->setPageSize(QSizeF(0, 0));
+    Rtf::readRtf(rtf, *document);
+    document->setPageSize(pageSize);
+    document->clearUndoRedoStacks();
     remember(field->document(), rtf);
     // A field reused for other content shows it from its start, not from
     // where the scroll bars of the content before were. The cursor stays
