@@ -584,7 +584,9 @@ private:
             g.dest = TDest::Skip;
             return;
         case TWord::AnsiCodePage:
-            m_codePageUnknown = !(value == 1252);
+            // Once another code page was named, text may be read in it: the
+            // reader's choice among several is not followed here.
+            m_codePageUnknown = m_codePageUnknown || value != 1252;
             return;
         case TWord::OtherCodePage:
             m_codePageUnknown = true;
