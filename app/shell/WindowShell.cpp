@@ -290,10 +290,30 @@ void TWindowShell::geometryChanged()
         m_moveQuiet->start();
 }
 
+namespace {
+
+// Whether a widget between the pressed child and the frame widget shows a
+// menu of its own for the right button.
+bool ownsContextMenu(const QWidget* frame, const QWidget* child)
+{
+    for (const QWidget* w = child; w && w != frame; w = w->parentWidget()) {
+        const Qt::ContextMenuPolicy policy = w->contextMenuPolicy();
+        if (policy == Qt::CustomContextMenu || policy == Qt::ActionsContextMenu)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool TWindowShell::framePress(QWidget* widget, QMouseEvent* event)
 {
     const QPoint inWindow = widget->mapTo(&m_window, event->position().toPoint());
     if (event->button() == Qt::RightButton) {
+        // A right press that a field, the tabs or the page let through to us
+        // belongs to their own menu, which follows as a context menu event.
+        if (ownsContextMenu(widget, widget->childAt(event->position().toPoint())))
+            return false;
         if (m_hooks.showSymbolMenu)
             m_hooks.showSymbolMenu(event->globalPosition().toPoint());
         return true;

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QDirIterator>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTextCursor>
@@ -289,6 +290,49 @@ private Q_SLOTS:
         QCOMPARE(category(), 5);
         QCOMPARE(field->textCursor().selectionStart(), 16);
         QCOMPARE(field->textCursor().selectedText(), QStringLiteral("quokka"));
+    }
+
+    // A right press inside a field, on the tabs or on the page belongs to their
+    // own menu; only the window's bare surface opens the window menu.
+    void rightPressOpensTheWindowMenuOnlyOnTheBareSurface()
+    {
+        QVERIFY(form().navigation().goToCategory(2, 5, 0));
+        showWindow();
+        QWidget* surface = form().findChild<QWidget*>(QStringLiteral("pnlWorkspace"));
+        QVERIFY(surface);
+        QMenu* windowMenu = form().findChild<QMenu*>(QStringLiteral("pmnSymbolMenu"));
+        QVERIFY(windowMenu);
+        QPoint bare(-1, -1);
+        for (int y = 2; y < surface->height() && bare.x() < 0; y += 4) {
+            for (int x = 2; x < surface->width(); x += 4) {
+                if (!surface->childAt(x, y)) {
+                    bare = QPoint(x, y);
+                    break;
+                }
+            }
+        }
+        QVERIFY(bare.x() >= 0);
+        QTextEdit* field = shownField();
+        const struct
+        {
+            const char* name;
+            QWidget* target;
+            QPoint at;
+            bool windowMenuOpens;
+        } cases[] = {
+            {"field", field->viewport(), field->viewport()->rect().center(), false},
+            {"tabs", tabs(), tabs()->tabRect(0).center(), false},
+            {"page", form().pageElements().notebook(), QPoint(5, 5), false},
+            {"bare surface", surface, bare, true},
+        };
+        for (const auto& c : cases) {
+            QTest::mousePress(c.target, Qt::RightButton, {}, c.at);
+            QCoreApplication::processEvents();
+            const bool opened = windowMenu->isVisible();
+            while (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            QVERIFY2(opened == c.windowMenuOpens, c.name);
+        }
     }
 
     void keysStartAndFocus()
