@@ -4,6 +4,7 @@
 #include "shell/AppIcon.h"
 #include "shell/WindowFrame.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -314,8 +315,16 @@ bool TWindowShell::framePress(QWidget* widget, QMouseEvent* event)
         // belongs to their own menu, which follows as a context menu event.
         if (ownsContextMenu(widget, widget->childAt(event->position().toPoint())))
             return false;
-        if (m_hooks.showSymbolMenu)
-            m_hooks.showSymbolMenu(event->globalPosition().toPoint());
+        // The same click may still open a field's or the page's own menu, which
+        // comes as a context menu event after this press; the window menu only
+        // follows when nothing else opened one.
+        const QPoint global = event->globalPosition().toPoint();
+        QTimer::singleShot(0, this, [this, global]() {
+            if (QApplication::activePopupWidget())
+                return;
+            if (m_hooks.showSymbolMenu)
+                m_hooks.showSymbolMenu(global);
+        });
         return true;
     }
     if (event->button() != Qt::LeftButton)
