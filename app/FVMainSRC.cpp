@@ -926,8 +926,12 @@ void TForm1::layoutPage(int page)
 
 PageFonts::TSizes TForm1::pageFontSizes() const
 {
-    return PageFonts::sizesFor(m_frame->metrics(m_userSettings.user().userMenuBarVisible),
-                               m_userSettings.user().userFontSizeTextFields,
+    return pageFontSizes(m_frame->metrics(m_userSettings.user().userMenuBarVisible));
+}
+
+PageFonts::TSizes TForm1::pageFontSizes(const ZoomHelper::TLayoutMetrics& metrics) const
+{
+    return PageFonts::sizesFor(metrics, m_userSettings.user().userFontSizeTextFields,
                                m_userSettings.user().userFontSizeDecriptions);
 }
 
@@ -1227,18 +1231,17 @@ void TForm1::FormResizeOnlyFonts()
     try {
         const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
         m_frame->applyFonts(metrics, user().userFontSizeCategoryButtons, user().userFontSizePageTabs);
+        const int searchSize = ZoomHelper::zoomFontSize(metrics, u"edtSearchBox", 0);
         if (cbtSaveButton) {
             QFont font = cbtSaveButton->font();
-            font.setPointSize(ZoomHelper::zoomFontSize(metrics, u"edtSearchBox", 0) + 1);
+            font.setPointSize(searchSize + 1);
             cbtSaveButton->setFont(font);
         }
-        m_freeform->setLabelPointSize(ZoomHelper::zoomFontSize(metrics, u"edtSearchBox", 0));
-        const PageFonts::TSizes sizes =
-            PageFonts::sizesFor(metrics, user().userFontSizeTextFields, user().userFontSizeDecriptions);
+        m_freeform->setLabelPointSize(searchSize);
         // Only the page in view follows at once: laying out every zoomed field of a large
         // category would hold up each resize. Other pages follow when they are shown.
         if (m_notebook->currentIndex() >= 0)
-            PageFonts::applyToPage(*m_elements, m_notebook->currentIndex() + 1, sizes);
+            PageFonts::applyToPage(*m_elements, m_notebook->currentIndex() + 1, pageFontSizes(metrics));
     } catch (...) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("FormResizeOnlyFonts"));
     }

@@ -197,6 +197,7 @@ private:
     void wireReminder();
     void layoutPage(int page);
     PageFonts::TSizes pageFontSizes() const;
+    PageFonts::TSizes pageFontSizes(const ZoomHelper::TLayoutMetrics& metrics) const;
     void showPagesMenu(const QPoint& at);
     void showNotebookMenu(const QPoint& at);
     void focusFirstElementOfShownPage();

@@ -570,7 +570,6 @@ bool TSearch::keyReachesElement(int key, Qt::KeyboardModifiers modifiers)
         case Qt::Key_I:
             return !(ctrl && !alt && !shift);
         case Qt::Key_C:
-            return !(ctrl && shift && !alt);
         case Qt::Key_V:
             return !(ctrl && shift && !alt);
         default:

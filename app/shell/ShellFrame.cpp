@@ -221,52 +221,53 @@ void TShellFrame::showStayOnTop(bool on)
     m_stayOnTopButton->setChecked(on);
 }
 
+namespace {
+
+void givePointSize(QWidget* widget, int pointSize)
+{
+    if (!widget)
+        return;
+    QFont font = widget->font();
+    font.setPointSize(pointSize);
+    widget->setFont(font);
+}
+
+void giveFamily(QWidget* widget, const QString& family)
+{
+    if (!widget)
+        return;
+    QFont font = widget->font();
+    font.setFamily(family);
+    widget->setFont(font);
+}
+
+}  // namespace
+
 void TShellFrame::applyFonts(const TLayoutMetrics& m, int categoryStored, int tabsStored)
 {
-    if (m_e.tabs) {
-        QFont font = m_e.tabs->font();
-        font.setPointSize(ZoomHelper::zoomFontSize(m, u"AdvTabSet", tabsStored));
-        m_e.tabs->setFont(font);
-    }
+    givePointSize(m_e.tabs, ZoomHelper::zoomFontSize(m, u"AdvTabSet", tabsStored));
     if (m_e.categoryStrip) {
         // The buttons carry fonts of their own (the selected one is bold), so each gets the size.
         const int size = ZoomHelper::zoomFontSize(m, u"Category", categoryStored);
-        for (QPushButton* button : m_e.categoryStrip->findChildren<QPushButton*>()) {
-            QFont font = button->font();
-            font.setPointSize(size);
-            button->setFont(font);
-        }
-    }
-    if (m_e.topSearch) {
-        QFont font = m_e.topSearch->font();
-        font.setPointSize(ZoomHelper::zoomFontSize(m, u"edtSearchBox", 0));
-        m_e.topSearch->setFont(font);
+        for (QPushButton* button : m_e.categoryStrip->findChildren<QPushButton*>())
+            givePointSize(button, size);
     }
     // The running search's progress shows in the search box's size.
-    if (m_e.searchProgress) {
-        QFont font = m_e.searchProgress->font();
-        font.setPointSize(ZoomHelper::zoomFontSize(m, u"edtSearchBox", 0));
-        m_e.searchProgress->setFont(font);
-    }
+    const int searchSize = ZoomHelper::zoomFontSize(m, u"edtSearchBox", 0);
+    givePointSize(m_e.topSearch, searchSize);
+    givePointSize(m_e.searchProgress, searchSize);
 }
 
 void TShellFrame::applyFace(const QString& family)
 {
     if (family.isEmpty())
         return;
-    const auto give = [&family](QWidget* widget) {
-        if (!widget)
-            return;
-        QFont font = widget->font();
-        font.setFamily(family);
-        widget->setFont(font);
-    };
-    give(m_e.tabs);
+    giveFamily(m_e.tabs, family);
     if (m_e.categoryStrip) {
         for (QPushButton* button : m_e.categoryStrip->findChildren<QPushButton*>())
-            give(button);
+            giveFamily(button, family);
     }
-    give(m_e.topSearch);
-    give(m_e.findPanel);
-    give(m_e.searchProgress);
+    giveFamily(m_e.topSearch, family);
+    giveFamily(m_e.findPanel, family);
+    giveFamily(m_e.searchProgress, family);
 }

@@ -217,11 +217,18 @@ bool visible(const TReminderColumnWidths& widths, int column)
     return widths[size_t(column)] >= 0;
 }
 
+// The grid's width left for the columns after the icon column, the grid lines
+// and, when shown, the scroll bar.
+int usableGridWidth(int gridWidth, bool scrollBarShown)
+{
+    return gridWidth - (scrollBarShown ? 116 : 94);
+}
+
 }  // namespace
 
 TReminderColumnWidths adjustAllColumnWidthsWithEvenSpace(TReminderColumnWidths w, int gridWidth, bool scrollBarShown)
 {
-    const int usable = gridWidth - (scrollBarShown ? 116 : 94);
+    const int usable = usableGridWidth(gridWidth, scrollBarShown);
     int sum = 0;
     int count = 0;
     for (int c = 1; c < kReminderColumnCount; ++c) {
@@ -285,7 +292,7 @@ TReminderColumnWidths fitReminderColumnsAroundTheSubject(TReminderColumnWidths w
 {
     if (!visible(w, kSubject))
         return adjustAllColumnWidths(w, widestTexts, gridLineWidth, gridWidth, scrollBarShown);
-    const int usable = gridWidth - (scrollBarShown ? 116 : 94);
+    const int usable = usableGridWidth(gridWidth, scrollBarShown);
     int others = 0;
     int count = 0;
     for (int c = 1; c < kReminderColumnCount; ++c) {
