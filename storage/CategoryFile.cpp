@@ -128,9 +128,10 @@ public:
     static constexpr qsizetype kMaxLineLength = 64;
     static constexpr int kMaxPageNumber = kMaxPagesPerCategory + 1;
 
-    TStructureIndex(const CodePage1252::TByteLines& lines, int from) : m_lines(lines)
+    TStructureIndex(const CodePage1252::TByteLines& lines, int from, int to = -1) : m_lines(lines)
     {
-        for (int i = from; i < lines.count(); ++i) {
+        const int end = to < 0 ? lines.count() : qMin(to, lines.count());
+        for (int i = from; i < end; ++i) {
             const QByteArrayView line = lines.view(i);
             if (line.size() > kMaxLineLength || line.isEmpty())
                 continue;
@@ -348,14 +349,22 @@ QByteArray contentBytes(const CodePage1252::TByteLines& lines, int first, int la
 class TCategoryReader
 {
 public:
+    // Lines before `to` (-1: all) are indexed; a reader of one page indexes only that page.
     TCategoryReader(const CodePage1252::TByteLines& lines, int bodyLine, TCategoryRecord& record,
-                    std::vector<TCategoryReadNote>* notes)
-        : m_lines(lines), m_body(qMax(0, bodyLine)), m_index(lines, m_body), m_in(lines), m_record(record),
+                    std::vector<TCategoryReadNote>* notes, int to = -1)
+        : m_lines(lines), m_body(qMax(0, bodyLine)), m_index(lines, m_body, to), m_in(lines), m_record(record),
           m_notes(notes), m_placed(size_t(lines.count()), false)
     {
     }
 
     TInternalLoadSaveState read();
+    // Page n, whose block starts at line c and ends before limit; false when its
+    // lines could not all be found.
+    bool readOnePage(int c, int limit, int n, TCategoryPage& page)
+    {
+        readPage(c, limit, n, page);
+        return !m_in.failed() && !m_broken;
+    }
 
 private:
     QByteArrayView view(int line) const
@@ -721,6 +730,43 @@ TInternalLoadSaveState readCategoryLines(const CodePage1252::TByteLines& lines, 
                                          std::vector<TCategoryReadNote>* notes)
 {
     return readCategory(lines, bodyLine, record, notes);
+}
+
+bool readCategoryPage(const CodePage1252::TByteLines& lines, int bodyLine, int n, TCategoryPage& page)
+{
+    page = TCategoryPage();
+    static const QByteArray pagePrefix = "        <page id = \"";
+    const QByteArray wanted = QByteArray::number(n) + "\" >";
+    auto isPageStart = [](QByteArrayView line) { return hasAt(line, 0, pagePrefix) && line.endsWith("\" >"); };
+    int c = -1;
+    int limit = -1;
+    for (int line = qMax(0, bodyLine); line < lines.count(); ++line) {
+        const QByteArrayView text = lines.view(line);
+        if (text.indexOf("</FolivoCategory>") >= 0)
+            break;
+        if (!isPageStart(text))
+            continue;
+        if (c >= 0) {
+            limit = line;
+            break;
+        }
+        if (text.size() == pagePrefix.size() + wanted.size() && text.endsWith(wanted))
+            c = line;
+    }
+    if (c < 0)
+        return false;
+    if (limit < 0) {
+        // The last page ends at the category's end.
+        for (limit = c + 1; limit < lines.count() && lines.view(limit).indexOf("</FolivoCategory>") < 0; ++limit) {
+        }
+    }
+    try {
+        TCategoryRecord unused;
+        TCategoryReader reader(lines, c, unused, nullptr, limit);
+        return reader.readOnePage(c, limit, n, page);
+    } catch (...) {
+        return false;
+    }
 }
 
 QString describeReadNote(const TCategoryReadNote& note)

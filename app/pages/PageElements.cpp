@@ -405,10 +405,23 @@ void TPageElements::ClearWholeCategory()
 
 void TPageElements::clearWholeCategoryFor(const QStringList& captions, int keptPage)
 {
+    clearCategoryElements(keptPage);
+    setCategoryTabs(captions);
+}
+
+void TPageElements::clearCategoryElements(int keptPage)
+{
     const bool wasLoading = m_loading;
     m_loading = true;
     clearCategoryFields(keptPage);
     clearCategoryTitlesAndDescriptions();
+    m_loading = wasLoading;
+}
+
+void TPageElements::setCategoryTabs(const QStringList& captions)
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
     // Straight to the new number of tabs: every tab taken away or added lays out the tab bar.
     setPageCount(int(captions.size()));
     for (int tab = 0; tab < m_tabs->count(); ++tab) {

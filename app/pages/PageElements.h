@@ -114,6 +114,10 @@ public:
     void ClearWholeCategory();
     // The same, leaving as many tabs as captions with those captions (from 1 to 50).
     void clearWholeCategoryFor(const QStringList& captions, int keptPage = 0);
+    // Its two halves: every element emptied (the kept page's text fields excepted),
+    // then the tabs set to the captions, in their first order, the first one current.
+    void clearCategoryElements(int keptPage);
+    void setCategoryTabs(const QStringList& captions);
     void makeAllFollowingPageElementsInvisible(int page, int firstField);
 
     // Reading order.

@@ -22,6 +22,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <future>
+
 namespace {
 
 // On a field widget: the number of the field as read, while the design has not shown it.
@@ -134,12 +136,16 @@ void TCategoryStore::LoadCategory()
         }
         break;
     case RESULT_LOADSAVEOKAY:
-        state = readCategoryLines(lines, bodyLine, record);
+        state = readWhileShowing(lines, bodyLine, record);
         break;
     default:
         break;
     }
     if (state == RESULT_ERRORINDEX || state == RESULT_ERRORPARSE || state == RESULT_ERROREMPTY) {
+        // While the user is asked, neither the category shown before nor a page
+        // of this one shown early stands under this category's name.
+        m_earlyPage = 0;
+        applyRecord(TCategoryRecord());
         if (!repairDamagedFile(file, QFileInfo(file).fileName(), categoryFileDescription(), state,
                                QStringLiteral("Category"))) {
             m_elements.setLoading(false);
@@ -171,7 +177,12 @@ void TCategoryStore::LoadCategory()
             tab = remembered - 1;
     }
     // The page order starts as the identity: tab t shows notebook page t + 1.
-    applyRecord(std::move(record), tab + 1);
+    if (m_earlyPage == tab + 1 && state == RESULT_LOADSAVEOKAY && !unwritten &&
+        int(record.pages.size()) >= m_earlyPage && record.pages[size_t(m_earlyPage - 1)] == m_pages[size_t(m_earlyPage)])
+        applyRecordAroundShownPage(std::move(record), m_earlyPage);
+    else
+        applyRecord(std::move(record), tab + 1);
+    m_earlyPage = 0;
     m_elements.tabs()->setCurrentIndex(tab);
     showTab(tab);
     if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
@@ -182,7 +193,38 @@ void TCategoryStore::LoadCategory()
     m_loading = false;
 }
 
-void TCategoryStore::applyRecord(TCategoryRecord record, int refilledPage)
+TInternalLoadSaveState TCategoryStore::readWhileShowing(const CodePage1252::TByteLines& lines, int bodyLine,
+                                                        TCategoryRecord& record)
+{
+    m_earlyPage = 0;
+    // The whole file is read on a second thread while this one fills the widgets
+    // of the page to show, read by itself. Only the whole read says whether the
+    // file is sound, and only its page counts: LoadCategory takes the early page
+    // when the whole read gave the same one.
+    std::future<std::pair<TInternalLoadSaveState, TCategoryRecord>> whole =
+        std::async(std::launch::async, [&lines, bodyLine] {
+            TCategoryRecord read;
+            const TInternalLoadSaveState state = readCategoryLines(lines, bodyLine, read);
+            return std::make_pair(state, std::move(read));
+        });
+    int page = 1;
+    if (m_state.windowBeingCreated && m_hooks.rememberedPage)
+        page = qBound(1, m_hooks.rememberedPage(), kMaxPagesPerCategory);
+    TCategoryPage early;
+    if (readCategoryPage(lines, bodyLine, page, early)) {
+        m_earlyPage = page;
+        hidePagesBut(page);
+        m_elements.clearCategoryElements(m_refilledPage);
+        m_realized.fill(false);
+        setPageData(page, std::move(early));
+        realizePage(page);
+    }
+    auto [state, read] = whole.get();
+    record = std::move(read);
+    return state;
+}
+
+void TCategoryStore::hidePagesBut(int refilledPage)
 {
     // Widgets of pages shown before are emptied and hidden, never destroyed;
     // those of the page shown next are filled in place instead, which spares
@@ -195,6 +237,34 @@ void TCategoryStore::applyRecord(TCategoryRecord record, int refilledPage)
             title->hide();
         m_elements.makeAllFollowingPageElementsInvisible(p, 1);
     }
+}
+
+void TCategoryStore::setPageData(int p, TCategoryPage page)
+{
+    m_realized[size_t(p)] = false;
+    m_pages[size_t(p)] = std::move(page);
+    PageLayout& layout = m_elements.layout(p);
+    const std::vector<TCategoryField>& fields = m_pages[size_t(p)].fields;
+    layout.design = uint8_t(m_pages[size_t(p)].design);
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+        FieldSlot& slot = layout.slots[size_t(f)];
+        slot = FieldSlot();
+        if (f <= int(fields.size())) {
+            const TCategoryField& field = fields[size_t(f - 1)];
+            slot.descriptionShown = field.descriptionShown;
+            slot.used = true;
+            slot.left = field.left;
+            slot.top = field.top;
+            slot.width = field.width;
+            slot.height = field.height;
+        }
+    }
+}
+
+// The pages of a record, or the default ones for an empty record; each page
+// goes to setPageData, except keptPage (from 1; 0: none), already in place.
+QStringList TCategoryStore::setAllPageData(TCategoryRecord record, int keptPage)
+{
     std::vector<TCategoryPage> pages = record.empty ? defaultCategoryPages() : std::move(record.pages);
     if (pages.empty())
         pages = defaultCategoryPages();
@@ -202,28 +272,24 @@ void TCategoryStore::applyRecord(TCategoryRecord record, int refilledPage)
     QStringList captions;
     captions.reserve(count);
     for (int p = 1; p <= kMaxPagesPerCategory; ++p) {
-        m_realized[size_t(p)] = false;
-        m_pages[size_t(p)] = p <= count ? std::move(pages[size_t(p - 1)]) : TCategoryPage();
         if (p <= count)
-            captions.append(m_pages[size_t(p)].name);
-        PageLayout& layout = m_elements.layout(p);
-        layout.design = uint8_t(p <= count ? m_pages[size_t(p)].design : 0);
-        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
-            FieldSlot& slot = layout.slots[size_t(f)];
-            slot = FieldSlot();
-            const std::vector<TCategoryField>& fields = m_pages[size_t(p)].fields;
-            if (f <= int(fields.size())) {
-                const TCategoryField& field = fields[size_t(f - 1)];
-                slot.descriptionShown = field.descriptionShown;
-                slot.used = true;
-                slot.left = field.left;
-                slot.top = field.top;
-                slot.width = field.width;
-                slot.height = field.height;
-            }
-        }
+            captions.append(pages[size_t(p - 1)].name);
+        if (p != keptPage)
+            setPageData(p, p <= count ? std::move(pages[size_t(p - 1)]) : TCategoryPage());
     }
+    return captions;
+}
+
+void TCategoryStore::applyRecord(TCategoryRecord record, int refilledPage)
+{
+    hidePagesBut(refilledPage);
+    const QStringList captions = setAllPageData(std::move(record), 0);
     m_elements.clearWholeCategoryFor(captions, m_refilledPage);
+}
+
+void TCategoryStore::applyRecordAroundShownPage(TCategoryRecord record, int shownPage)
+{
+    m_elements.setCategoryTabs(setAllPageData(std::move(record), shownPage));
 }
 
 void TCategoryStore::showEmptyForm()

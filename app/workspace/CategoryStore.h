@@ -79,6 +79,13 @@ private:
     // refilledPage (from 1; 0: none) is the page shown next: its widgets stay as
     // they are until realizePage fills them in place.
     void applyRecord(TCategoryRecord record, int refilledPage = 0);
+    // The same, when shownPage is already filled with the record's own page.
+    void applyRecordAroundShownPage(TCategoryRecord record, int shownPage);
+    TInternalLoadSaveState readWhileShowing(const CodePage1252::TByteLines& lines, int bodyLine,
+                                            TCategoryRecord& record);
+    void hidePagesBut(int refilledPage);
+    void setPageData(int page, TCategoryPage data);
+    QStringList setAllPageData(TCategoryRecord record, int keptPage);
     void realizePage(int page);
     TCategoryPage pageFromWidgets(int page, const QString& caption);
     void emergency(bool showMessage);
@@ -98,6 +105,7 @@ private:
     std::array<bool, kMaxPagesPerCategory + 1> m_realized{};
     // The page whose widgets still show the category before: filled in place.
     int m_refilledPage = 0;
+    int m_earlyPage = 0;  // filled while the whole file was still being read
     struct TPendingRtf
     {
         QPointer<QTextEdit> field;

@@ -230,31 +230,65 @@ private Q_SLOTS:
     void damagedFileIsRepairedOrEndsTheProgram_data()
     {
         QTest::addColumn<bool>("repair");
-        QTest::newRow("repaired") << true;
-        QTest::newRow("declined") << false;
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<int>("readablePages");
+        const QByteArray firstPage = "        <Page id = \"1\" >";
+        // The first page itself is sound and shown while the rest is still read.
+        const QByteArray thirdPage = "        <Page id = \"3\" >\r\n";
+        const QByteArray stray = thirdPage + "stray line nobody wrote\r\n";
+        QTest::newRow("first page unreadable, repaired") << true << firstPage << QByteArray("        <Page id = \"one\" >") << 5;
+        QTest::newRow("first page unreadable, declined") << false << firstPage << QByteArray("        <Page id = \"one\" >") << 5;
+        QTest::newRow("stray line on page 3, repaired") << true << thirdPage << stray << 6;
+        QTest::newRow("stray line on page 3, declined") << false << thirdPage << stray << 6;
     }
     void damagedFileIsRepairedOrEndsTheProgram()
     {
         QFETCH(bool, repair);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(int, readablePages);
         TTestContext context;
         context.onEmergencyExit = []() {};
+        // Another category is shown before: nothing of it may stay beside the damaged one.
+        const QString before = m_dir.filePath("03-02-Category.nbw");
+        QFile::remove(before);
+        {
+            QFile out(before);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(writeCategoryFile(CategoryFixtures::baseRecord()));
+        }
         const QString file = tutorialCopy("03-01-Category.nbw");
         QByteArray damaged = readAll(file);
-        damaged.replace("        <Page id = \"1\" >", "        <Page id = \"one\" >");
+        QVERIFY(damaged.contains(from));
+        damaged.replace(from, to);
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
         out.write(damaged);
         out.close();
         context.scripted.queueAnswer(repair ? TAnswer::Yes : TAnswer::No);
 
-        TWorkspace ws(file);
+        TWorkspace ws(before);
         ws.store->LoadCategory();
+        ws.fileName = file;
+        ws.store->LoadCategory();
+        const TCategoryRecord shown = ws.store->currentRecord();
+        for (const TCategoryPage& page : shown.pages) {
+            QVERIFY2(!page.name.startsWith("Alpha") && !page.name.startsWith("Beta"), qPrintable(page.name));
+            for (const TCategoryField& field : page.fields)
+                QVERIFY2(!field.rtf.contains("alpha") && !field.rtf.contains("beta"), field.rtf.constData());
+        }
         if (repair) {
-            // The pages that could be read (all but the first) carry on in a sound file.
+            // The pages that could be read carry on in a sound file, and they are what is shown.
             TCategoryRecord readable;
             QCOMPARE(loadCategoryFile(file, readable), RESULT_LOADSAVEOKAY);
-            QCOMPARE(int(readable.pages.size()), ws.elements->pageCount());
-            QCOMPARE(ws.elements->pageCount(), 5);
+            QCOMPARE(int(readable.pages.size()), readablePages);
+            QCOMPARE(ws.elements->pageCount(), readablePages);
+            QCOMPARE(shown.pages.size(), readable.pages.size());
+            for (size_t p = 0; p < readable.pages.size(); ++p)
+                QCOMPARE(shown.pages[p].name, readable.pages[p].name);
+            QCOMPARE(shown.pages[0].fields, readable.pages[0].fields);
+            QVERIFY(!readAll(file).contains("stray line"));
             const QStringList setAside = QDir(m_dir.path()).entryList({"Category_*.tmp"});
             QVERIFY(!setAside.isEmpty());
             QCOMPARE(readAll(m_dir.filePath(setAside.last())), damaged);

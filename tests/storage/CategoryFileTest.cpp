@@ -291,6 +291,56 @@ private Q_SLOTS:
         QCOMPARE(notes[1].field, 3);
     }
 
+    // A page read by itself is the page the whole read gives, on files of
+    // this program, of other tools and damaged ones; a page the file does not
+    // have, or cannot give whole, is not read alone.
+    void aPageReadAloneIsThePageOfTheWholeRead_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        for (const TCategoryFixture& f : CategoryFixtures::fixtures())
+            QTest::newRow(f.name) << f.bytes;
+        QTest::newRow("full form") << readAll(FV_TEST_DATA "/Category-full.nbw");
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray tutorial = readAll(QStringLiteral(FV_SOURCE_DIR "/Tutorial/t01-0%1-Category.nbw").arg(i));
+            QTest::addRow("tutorial %d", i) << tutorial;
+            QTest::addRow("tutorial %d, LF only", i) << QByteArray(tutorial).replace("\r\n", "\n").replace('\r', '\n');
+        }
+        TCategoryRecord freeform = CategoryFixtures::baseRecord();
+        for (TCategoryPage& page : freeform.pages)
+            page.design = pageDesignFromName("FREEFORM");
+        freeform.pages[0].fields[1].left = 5000;
+        QTest::newRow("freeform") << writeCategoryFile(freeform);
+        QTest::newRow("pages out of order")
+            << CategoryFixtures::replacedOnce(
+                   CategoryFixtures::replacedOnce(writeCategoryFile(CategoryFixtures::baseRecord()),
+                                                  "<Page id = \"1\" >", "<Page id = \"x\" >"),
+                   "<Page id = \"3\" >", "<Page id = \"1\" >");
+        QTest::newRow("a field's end line missing")
+            << CategoryFixtures::replacedOnce(writeCategoryFile(CategoryFixtures::baseRecord()),
+                                              "                </FieldContent>\r\n", "");
+    }
+    void aPageReadAloneIsThePageOfTheWholeRead()
+    {
+        QFETCH(QByteArray, bytes);
+        const CodePage1252::TByteLines lines(bytes);
+        const int body = findByteLineIndex(lines, "<FolivoCategory>") + 1;
+        TCategoryRecord whole;
+        const TInternalLoadSaveState state = readCategoryLines(lines, body, whole);
+        const int count = int(whole.pages.size());
+        for (int n = 1; n <= count + 1; ++n) {
+            TCategoryPage alone;
+            const bool read = readCategoryPage(lines, body, n, alone);
+            if (n > count) {
+                QVERIFY2(!read || state != RESULT_LOADSAVEOKAY, "a page the file does not have");
+                continue;
+            }
+            if (state == RESULT_LOADSAVEOKAY)
+                QVERIFY2(read, qPrintable(QStringLiteral("page %1").arg(n)));
+            if (read && state == RESULT_LOADSAVEOKAY)
+                QVERIFY2(alone == whole.pages[size_t(n - 1)], qPrintable(QStringLiteral("page %1").arg(n)));
+        }
+    }
+
     void loadingAFileUsesTheLoader()
     {
         TTestContext context;
