@@ -732,9 +732,10 @@ TInternalLoadSaveState readCategoryLines(const CodePage1252::TByteLines& lines, 
     return readCategory(lines, bodyLine, record, notes);
 }
 
-bool readCategoryPage(const CodePage1252::TByteLines& lines, int bodyLine, int n, TCategoryPage& page)
+namespace {
+
+bool readPageOfLines(const CodePage1252::TByteLines& lines, int bodyLine, int n, TCategoryPage& page)
 {
-    page = TCategoryPage();
     static const QByteArray pagePrefix = "        <page id = \"";
     const QByteArray wanted = QByteArray::number(n) + "\" >";
     auto isPageStart = [](QByteArrayView line) { return hasAt(line, 0, pagePrefix) && line.endsWith("\" >"); };
@@ -767,6 +768,36 @@ bool readCategoryPage(const CodePage1252::TByteLines& lines, int bodyLine, int n
     } catch (...) {
         return false;
     }
+}
+
+bool isLineEnd(const QByteArray& bytes, qsizetype at)
+{
+    return at >= bytes.size() || bytes[at] == '\r' || bytes[at] == '\n';
+}
+
+}  // namespace
+
+bool readCategoryPage(const QByteArray& bytes, int n, TCategoryPage& page)
+{
+    page = TCategoryPage();
+    // The page's start line as this program writes it, up to the next such
+    // line of any page; those lines alone are split and read.
+    static const QByteArray anyPage = "        <Page id = \"";
+    const QByteArray start = anyPage + QByteArray::number(n) + "\" >";
+    qsizetype at = -1;
+    for (qsizetype from = 0; (at = bytes.indexOf(start, from)) >= 0; from = at + 1) {
+        if ((at == 0 || isLineEnd(bytes, at - 1)) && isLineEnd(bytes, at + start.size()))
+            break;
+    }
+    if (at < 0)
+        return false;
+    qsizetype end = at + start.size();
+    while ((end = bytes.indexOf(anyPage, end)) >= 0 && !isLineEnd(bytes, end - 1))
+        ++end;
+    if (end < 0)
+        end = bytes.size();
+    const CodePage1252::TByteLines lines(QByteArray::fromRawData(bytes.constData() + at, end - at));
+    return readPageOfLines(lines, 0, n, page);
 }
 
 QString describeReadNote(const TCategoryReadNote& note)

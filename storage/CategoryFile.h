@@ -86,11 +86,12 @@ TInternalLoadSaveState readCategoryBytes(const QByteArray& bytes, int bodyLine, 
 TInternalLoadSaveState readCategoryLines(const CodePage1252::TByteLines& lines, int bodyLine, TCategoryRecord& record,
                                          std::vector<TCategoryReadNote>* notes = nullptr);
 
-// Page n (from 1) of a file already split into lines, by the rules of the
-// whole read; false when the file has no such page or it cannot be read whole.
-// For showing one page while the whole file is read elsewhere: only the whole
-// read tells whether the file is sound, and its page is the one that counts.
-bool readCategoryPage(const CodePage1252::TByteLines& lines, int bodyLine, int n, TCategoryPage& page);
+// Page n (from 1) of a file's bytes, by the rules of the whole read, without
+// splitting more of the file than the page; false when the file has no such
+// page as this program writes it, or it cannot be read whole. For showing one
+// page while the whole file is read elsewhere: only the whole read tells
+// whether the file is sound, and its page is the one that counts.
+bool readCategoryPage(const QByteArray& bytes, int n, TCategoryPage& page);
 
 // The whole file, byte for byte: the empty form when the record is empty,
 // the full form otherwise. Values that the line format cannot hold are cut.

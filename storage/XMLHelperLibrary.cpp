@@ -226,11 +226,9 @@ int findByteLineIndex(const CodePage1252::TByteLines& lines, QByteArrayView text
 
 namespace {
 
-TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                         QByteArray& bytes, int& bodyLine, double& readTime,
-                                         CodePage1252::TByteLines* linesOut, TFileVersion* version)
+TInternalLoadSaveState readXmlBytesTimed(const QString& fileName, int retryDelayMs, QByteArray& bytes,
+                                         double& readTime, TFileVersion* version)
 {
-    bodyLine = 0;
     TReadResult read = readBytes(fileName, bytes, &readTime, version);
     if (read != TReadResult::Read) {
         sleepWithBusyCursor(retryDelayMs);
@@ -249,19 +247,47 @@ TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString&
         if (!hasThreeLines(bytes))
             return RESULT_ERROREMPTY;
     }
+    return RESULT_LOADSAVEOKAY;
+}
+
+TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString& rootTag, int retryDelayMs,
+                                         QByteArray& bytes, int& bodyLine, double& readTime,
+                                         CodePage1252::TByteLines* linesOut, TFileVersion* version)
+{
+    bodyLine = 0;
+    const TInternalLoadSaveState state = readXmlBytesTimed(fileName, retryDelayMs, bytes, readTime, version);
+    if (state != RESULT_LOADSAVEOKAY)
+        return state;
     CodePage1252::TByteLines lines(bytes);
+    const TInternalLoadSaveState located = locateXmlBody(lines, rootTag, bodyLine);
+    if (located == RESULT_LOADSAVEOKAY && linesOut)
+        *linesOut = std::move(lines);
+    return located;
+}
+
+}  // namespace
+
+TInternalLoadSaveState locateXmlBody(const CodePage1252::TByteLines& lines, const QString& rootTag, int& bodyLine)
+{
+    bodyLine = 0;
     const QByteArray tag = CodePage1252::encode(rootTag);
     const int start = findByteLineIndex(lines, QByteArray('<' + tag + '>'));
     const int end = findByteLineIndex(lines, QByteArray("</" + tag + '>'));
     if (start < 0 || end < 0 || end <= start)
         return RESULT_ERRORINDEX;
     bodyLine = start + 1;
-    if (linesOut)
-        *linesOut = std::move(lines);
     return RESULT_LOADSAVEOKAY;
 }
 
-}  // namespace
+TInternalLoadSaveState readXmlBytes(const QString& fileName, int retryDelayMs, QByteArray& bytes, double* timestamp,
+                                    TFileVersion* version)
+{
+    double readTime = -1;
+    const TInternalLoadSaveState state = readXmlBytesTimed(fileName, retryDelayMs, bytes, readTime, version);
+    if (timestamp)
+        *timestamp = readTime;
+    return state;
+}
 
 TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& rootTag, int retryDelayMs,
                                     QByteArray& bytes, int& bodyLine, double* timestamp,

@@ -49,6 +49,12 @@ TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& root
                                     QByteArray& bytes, int& bodyLine, double* timestamp = nullptr,
                                     CodePage1252::TByteLines* lines = nullptr, TFileVersion* version = nullptr);
 
+// The two halves of loadXmlBytes: the bytes read (with the retries and the
+// check for a file being replaced), then the body found in their lines.
+TInternalLoadSaveState readXmlBytes(const QString& fileName, int retryDelayMs, QByteArray& bytes,
+                                    double* timestamp = nullptr, TFileVersion* version = nullptr);
+TInternalLoadSaveState locateXmlBody(const CodePage1252::TByteLines& lines, const QString& rootTag, int& bodyLine);
+
 // Loads the file and removes everything up to and including the root start tag.
 // timestamp receives the modification time of the file that was read (-1 when none was).
 TInternalLoadSaveState loadXmlFile(const QString& fileName, const QString& rootTag, int retryDelayMs,

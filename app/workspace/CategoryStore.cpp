@@ -109,11 +109,9 @@ void TCategoryStore::LoadCategory()
     m_elements.setLoading(true);
     const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
     QByteArray bytes;
-    int bodyLine = 0;
-    CodePage1252::TByteLines lines;
     m_fileVersion = TFileVersion();
-    TInternalLoadSaveState state = loadXmlBytes(file, QStringLiteral("FolivoCategory"), m_state.firstStart ? 1 : 10000,
-                                                bytes, bodyLine, &m_fileTimestamp, &lines, &m_fileVersion);
+    TInternalLoadSaveState state =
+        readXmlBytes(file, m_state.firstStart ? 1 : 10000, bytes, &m_fileTimestamp, &m_fileVersion);
     TCategoryRecord record;
     TCreateResult created = TCreateResult::Exists;
     switch (state) {
@@ -136,7 +134,7 @@ void TCategoryStore::LoadCategory()
         }
         break;
     case RESULT_LOADSAVEOKAY:
-        state = readWhileShowing(lines, bodyLine, record);
+        state = readWhileShowing(bytes, record);
         break;
     default:
         break;
@@ -193,25 +191,27 @@ void TCategoryStore::LoadCategory()
     m_loading = false;
 }
 
-TInternalLoadSaveState TCategoryStore::readWhileShowing(const CodePage1252::TByteLines& lines, int bodyLine,
-                                                        TCategoryRecord& record)
+TInternalLoadSaveState TCategoryStore::readWhileShowing(const QByteArray& bytes, TCategoryRecord& record)
 {
     m_earlyPage = 0;
-    // The whole file is read on a second thread while this one fills the widgets
-    // of the page to show, read by itself. Only the whole read says whether the
-    // file is sound, and only its page counts: LoadCategory takes the early page
-    // when the whole read gave the same one.
-    std::future<std::pair<TInternalLoadSaveState, TCategoryRecord>> whole =
-        std::async(std::launch::async, [&lines, bodyLine] {
-            TCategoryRecord read;
-            const TInternalLoadSaveState state = readCategoryLines(lines, bodyLine, read);
-            return std::make_pair(state, std::move(read));
-        });
+    // The whole file is split and read on a second thread while this one fills
+    // the widgets of the page to show, read by itself. Only the whole read says
+    // whether the file is sound, and only its page counts: LoadCategory takes
+    // the early page when the whole read gave the same one.
+    std::future<std::pair<TInternalLoadSaveState, TCategoryRecord>> whole = std::async(std::launch::async, [&bytes] {
+        TCategoryRecord read;
+        const CodePage1252::TByteLines lines(bytes);
+        int bodyLine = 0;
+        TInternalLoadSaveState state = locateXmlBody(lines, QStringLiteral("FolivoCategory"), bodyLine);
+        if (state == RESULT_LOADSAVEOKAY)
+            state = readCategoryLines(lines, bodyLine, read);
+        return std::make_pair(state, std::move(read));
+    });
     int page = 1;
     if (m_state.windowBeingCreated && m_hooks.rememberedPage)
         page = qBound(1, m_hooks.rememberedPage(), kMaxPagesPerCategory);
     TCategoryPage early;
-    if (readCategoryPage(lines, bodyLine, page, early)) {
+    if (readCategoryPage(bytes, page, early)) {
         m_earlyPage = page;
         hidePagesBut(page);
         m_elements.clearCategoryElements(m_refilledPage);

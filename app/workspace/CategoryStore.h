@@ -81,8 +81,7 @@ private:
     void applyRecord(TCategoryRecord record, int refilledPage = 0);
     // The same, when shownPage is already filled with the record's own page.
     void applyRecordAroundShownPage(TCategoryRecord record, int shownPage);
-    TInternalLoadSaveState readWhileShowing(const CodePage1252::TByteLines& lines, int bodyLine,
-                                            TCategoryRecord& record);
+    TInternalLoadSaveState readWhileShowing(const QByteArray& bytes, TCategoryRecord& record);
     void hidePagesBut(int refilledPage);
     void setPageData(int page, TCategoryPage data);
     QStringList setAllPageData(TCategoryRecord record, int keptPage);

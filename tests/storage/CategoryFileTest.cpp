@@ -297,31 +297,41 @@ private Q_SLOTS:
     void aPageReadAloneIsThePageOfTheWholeRead_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        // Page start lines as this program writes them: then a sound file has every page read alone.
+        QTest::addColumn<bool>("everyPage");
         for (const TCategoryFixture& f : CategoryFixtures::fixtures())
-            QTest::newRow(f.name) << f.bytes;
-        QTest::newRow("full form") << readAll(FV_TEST_DATA "/Category-full.nbw");
+            QTest::newRow(f.name) << f.bytes << f.bytes.contains("        <Page id = \"2\" >");
+        QTest::newRow("full form") << readAll(FV_TEST_DATA "/Category-full.nbw") << true;
         for (int i = 1; i <= 3; ++i) {
             const QByteArray tutorial = readAll(QStringLiteral(FV_SOURCE_DIR "/Tutorial/t01-0%1-Category.nbw").arg(i));
-            QTest::addRow("tutorial %d", i) << tutorial;
-            QTest::addRow("tutorial %d, LF only", i) << QByteArray(tutorial).replace("\r\n", "\n").replace('\r', '\n');
+            QTest::addRow("tutorial %d", i) << tutorial << true;
+            QTest::addRow("tutorial %d, LF only", i)
+                << QByteArray(tutorial).replace("\r\n", "\n").replace('\r', '\n') << true;
         }
         TCategoryRecord freeform = CategoryFixtures::baseRecord();
         for (TCategoryPage& page : freeform.pages)
             page.design = pageDesignFromName("FREEFORM");
         freeform.pages[0].fields[1].left = 5000;
-        QTest::newRow("freeform") << writeCategoryFile(freeform);
+        QTest::newRow("freeform") << writeCategoryFile(freeform) << true;
+        QTest::newRow("lower-case page start")
+            << CategoryFixtures::replacedOnce(writeCategoryFile(CategoryFixtures::baseRecord()),
+                                              "<Page id = \"2\" >", "<page id = \"2\" >")
+            << false;
         QTest::newRow("pages out of order")
             << CategoryFixtures::replacedOnce(
                    CategoryFixtures::replacedOnce(writeCategoryFile(CategoryFixtures::baseRecord()),
                                                   "<Page id = \"1\" >", "<Page id = \"x\" >"),
-                   "<Page id = \"3\" >", "<Page id = \"1\" >");
+                   "<Page id = \"3\" >", "<Page id = \"1\" >")
+            << true;
         QTest::newRow("a field's end line missing")
             << CategoryFixtures::replacedOnce(writeCategoryFile(CategoryFixtures::baseRecord()),
-                                              "                </FieldContent>\r\n", "");
+                                              "                </FieldContent>\r\n", "")
+            << true;
     }
     void aPageReadAloneIsThePageOfTheWholeRead()
     {
         QFETCH(QByteArray, bytes);
+        QFETCH(bool, everyPage);
         const CodePage1252::TByteLines lines(bytes);
         const int body = findByteLineIndex(lines, "<FolivoCategory>") + 1;
         TCategoryRecord whole;
@@ -329,12 +339,12 @@ private Q_SLOTS:
         const int count = int(whole.pages.size());
         for (int n = 1; n <= count + 1; ++n) {
             TCategoryPage alone;
-            const bool read = readCategoryPage(lines, body, n, alone);
+            const bool read = readCategoryPage(bytes, n, alone);
             if (n > count) {
                 QVERIFY2(!read || state != RESULT_LOADSAVEOKAY, "a page the file does not have");
                 continue;
             }
-            if (state == RESULT_LOADSAVEOKAY)
+            if (state == RESULT_LOADSAVEOKAY && everyPage)
                 QVERIFY2(read, qPrintable(QStringLiteral("page %1").arg(n)));
             if (read && state == RESULT_LOADSAVEOKAY)
                 QVERIFY2(alone == whole.pages[size_t(n - 1)], qPrintable(QStringLiteral("page %1").arg(n)));
