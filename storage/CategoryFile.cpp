@@ -7,6 +7,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <array>
 #include <optional>
 
@@ -815,38 +817,112 @@ QString describeReadNote(const TCategoryReadNote& note)
 
 namespace {
 
-void appendLine(QByteArray& out, const QString& line)
+// The bytes of a file being written: appends are copies into room reserved
+// ahead, so the tens of thousands of short pieces of a large category cost
+// no more than the bytes they hold.
+class TFileBytes
+{
+public:
+    explicit TFileBytes(qsizetype reserve) : m_bytes(qMax<qsizetype>(reserve, 64), Qt::Uninitialized) {}
+    TFileBytes& operator+=(QByteArrayView piece)
+    {
+        char* at = room(piece.size());
+        if (!piece.isEmpty())
+            std::memcpy(at, piece.data(), size_t(piece.size()));
+        return *this;
+    }
+    TFileBytes& operator+=(char c)
+    {
+        *room(1) = c;
+        return *this;
+    }
+    void addNumber(int number)
+    {
+        char digits[16];
+        const int length = std::snprintf(digits, sizeof digits, "%d", number);
+        *this += QByteArrayView(digits, length);
+    }
+    QByteArray take()
+    {
+        m_bytes.truncate(m_size);
+        return std::move(m_bytes);
+    }
+
+private:
+    char* room(qsizetype count)
+    {
+        if (m_size + count > m_bytes.size())
+            m_bytes.resize(qMax(m_bytes.size() * 2, m_size + count));
+        char* at = m_bytes.data() + m_size;
+        m_size += count;
+        return at;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_size = 0;
+};
+
+void appendLine(TFileBytes& out, const QString& line)
 {
     out += CodePage1252::encode(line);
     out += "\r\n";
 }
 
 // Lines of this program's own text are ASCII: they go in as they stand.
-void appendConstant(QByteArray& out, QByteArrayView line)
+void appendConstant(TFileBytes& out, QByteArrayView line)
 {
     out += line;
     out += "\r\n";
 }
 
-void appendNumberedLine(QByteArray& out, QByteArrayView head, int number, QByteArrayView tail)
+void appendNumberedLine(TFileBytes& out, QByteArrayView head, int number, QByteArrayView tail)
 {
     out += head;
-    out += QByteArray::number(number);
+    out.addNumber(number);
     out += tail;
     out += "\r\n";
 }
 
+// True when sanitizeXmlValue keeps the value as it is and every character is
+// ASCII, which encodes to itself: nearly every value of a file.
+bool isPlainValue(QStringView value)
+{
+    if (value.size() > kMaxXmlValueLength)
+        return false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t c = value[i].unicode();
+        if (c >= 0x80 || c == u'\r' || c == u'\n')
+            return false;
+        if (c == u'"' && i + 2 < value.size() && value[i + 1] == u' ' && value[i + 2] == u'<')
+            return false;
+    }
+    return true;
+}
+
 // The line xmlValueLine makes, encoded; head and tag are ASCII.
-void appendValueLine(QByteArray& out, QByteArrayView head, const QString& value, QByteArrayView tag)
+void appendValueLine(TFileBytes& out, QByteArrayView head, const QString& value, QByteArrayView tag)
 {
     out += head;
-    out += CodePage1252::encode(sanitizeXmlValue(value));
+    if (isPlainValue(value)) {
+        for (const QChar c : value)
+            out += char(c.unicode());
+    } else {
+        out += CodePage1252::encode(sanitizeXmlValue(value));
+    }
     out += "\" </";
     out += tag;
     out += ">\r\n";
 }
 
-
+void appendColorLine(TFileBytes& out, QByteArrayView head, TColor color, QByteArrayView tag)
+{
+    // Colors are a few names or "$" and hex digits: ASCII, never cut.
+    out += head;
+    out += colorToLatin1(color);
+    out += "\" </";
+    out += tag;
+    out += ">\r\n";
+}
 
 }  // namespace
 
@@ -882,7 +958,7 @@ int fieldsToWrite(int design)
 
 // Written straight into the file's bytes: a page block of its own would be
 // copied into them once more.
-static void appendPageBlock(QByteArray& out, const TCategoryPage& page, int n)
+static void appendPageBlock(TFileBytes& out, const TCategoryPage& page, int n)
 {
     appendNumberedLine(out, "        <Page id = \"", n, "\" >");
     appendConstant(out, "            <PageConfiguration>");
@@ -892,10 +968,10 @@ static void appendPageBlock(QByteArray& out, const TCategoryPage& page, int n)
                        "</PageDescriptionLineVisible>");
         appendValueLine(out, "                <PageDescriptionLineText>               = \"", page.titleText,
                         "PageDescriptionLineText");
-        appendValueLine(out, "                <PageDescriptionLineFontColor>          = \"",
-                        colorToString(page.titleFontColor), "PageDescriptionLineFontColor");
-        appendValueLine(out, "                <PageDescriptionLineBackgroundColor>    = \"",
-                        colorToString(page.titleBackgroundColor), "PageDescriptionLineBackgroundColor");
+        appendColorLine(out, "                <PageDescriptionLineFontColor>          = \"", page.titleFontColor,
+                        "PageDescriptionLineFontColor");
+        appendColorLine(out, "                <PageDescriptionLineBackgroundColor>    = \"",
+                        page.titleBackgroundColor, "PageDescriptionLineBackgroundColor");
     } else {
         appendConstant(out, "                           <PageDescriptionLineVisible> = \"FALSE\" "
                        "</PageDescriptionLineVisible>");
@@ -921,19 +997,18 @@ static void appendPageBlock(QByteArray& out, const TCategoryPage& page, int n)
                            "</FieldDecriptionLineVisible>");
             appendValueLine(out, "                    <FieldDecriptionLine>                = \"",
                             field.descriptionText, "FieldDecriptionLine");
-            appendValueLine(out, "                    <FieldDecriptionLineFontColor>       = \"",
-                            colorToString(field.descriptionFontColor), "FieldDecriptionLineFontColor");
-            appendValueLine(out, "                    <FieldDecriptionLineBackgroundColor> = \"",
-                            colorToString(field.descriptionBackgroundColor),
-                            "FieldDecriptionLineBackgroundColor");
+            appendColorLine(out, "                    <FieldDecriptionLineFontColor>       = \"",
+                            field.descriptionFontColor, "FieldDecriptionLineFontColor");
+            appendColorLine(out, "                    <FieldDecriptionLineBackgroundColor> = \"",
+                            field.descriptionBackgroundColor, "FieldDecriptionLineBackgroundColor");
         } else {
             appendConstant(out, "                    <FieldDecriptionLineVisible>         = \"FALSE\" "
                            "</FieldDecriptionLineVisible>");
         }
         appendConstant(out, "                    <FieldFontColor>                     = \"ClBlack\" "
                        "</FieldFontColor>");
-        appendValueLine(out, "                    <FieldBackgroundColor>               = \"",
-                        colorToString(field.backgroundColor), "FieldBackgroundColor");
+        appendColorLine(out, "                    <FieldBackgroundColor>               = \"",
+                        field.backgroundColor, "FieldBackgroundColor");
         appendConstant(out, "                    <FieldImportance>                    = \"AVERAGE\" "
                        "</FieldImportance>");
         appendConstant(out, "                    <FieldWordWrap>                      = \"AUTOMATIC\" "
@@ -965,32 +1040,37 @@ static void appendPageBlock(QByteArray& out, const TCategoryPage& page, int n)
     out += "        </Page>\r";
 }
 
-QByteArray writePageBlock(const TCategoryPage& page, int n)
+// About the size of a page block and of the file, so their bytes are not
+// moved again and again while they grow. A field's lines without its text take
+// about 1 KB, a page's own lines less.
+static qsizetype estimatedPageSize(const TCategoryPage& page)
 {
-    QByteArray out;
-    appendPageBlock(out, page, n);
-    return out;
+    qsizetype size = 1024;
+    for (const TCategoryField& field : page.fields)
+        size += 1280 + field.rtf.size() + field.descriptionText.size();
+    return size;
 }
 
-// About the size of the file, so its bytes are not moved again and again while it grows.
 static qsizetype estimatedFileSize(const TCategoryRecord& record)
 {
-    // A field's lines without its text take about 1 KB, a page's own lines less.
     qsizetype size = 1024;
-    for (const TCategoryPage& page : record.pages) {
-        size += 1024;
-        for (const TCategoryField& field : page.fields)
-            size += 1280 + field.rtf.size() + field.descriptionText.size();
-    }
+    for (const TCategoryPage& page : record.pages)
+        size += estimatedPageSize(page);
     return size;
+}
+
+QByteArray writePageBlock(const TCategoryPage& page, int n)
+{
+    TFileBytes out(estimatedPageSize(page));
+    appendPageBlock(out, page, n);
+    return out.take();
 }
 
 QByteArray writeCategoryFile(const TCategoryRecord& record)
 {
     if (record.empty)
         return CodePage1252::joinLines(emptyCategoryFileLines(false));
-    QByteArray out;
-    out.reserve(estimatedFileSize(record));
+    TFileBytes out(estimatedFileSize(record));
     appendLine(out, QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
     appendLine(out, QStringLiteral("<!-- Folivo Category 1.0 - Do not change! -->"));
     appendLine(out, QStringLiteral("<FolivoCategory>"));
@@ -1013,7 +1093,7 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
     appendLine(out, QStringLiteral("    </CategoryContent>"));
     appendLine(out, QString());
     appendLine(out, QStringLiteral("</FolivoCategory>"));
-    return out;
+    return out.take();
 }
 
 TInternalLoadSaveState loadCategoryFile(const QString& fileName, TCategoryRecord& record, int retryDelayMs,

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace {
 
 struct TNamedColor
@@ -46,6 +48,15 @@ QString colorToString(TColor color)
             return QLatin1String(named.name);
     }
     return QStringLiteral("$%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+QByteArray colorToLatin1(TColor color)
+{
+    for (const TNamedColor& named : kNames) {
+        if (named.value == color)
+            return QByteArray::fromRawData(named.name, qsizetype(std::strlen(named.name)));
+    }
+    return colorToString(color).toLatin1();
 }
 
 bool stringToColor(const QString& text, TColor& color)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +15,8 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clWindowText = 0xFF000008;
 
 QString colorToString(TColor color);
+// The same text as bytes; the names are not copied.
+QByteArray colorToLatin1(TColor color);
 // Accepts a name of the table (any letter case), "$" hex or a decimal number.
 bool stringToColor(const QString& text, TColor& color);
 

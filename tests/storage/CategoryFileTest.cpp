@@ -154,6 +154,37 @@ private Q_SLOTS:
         QCOMPARE(read.pages[0].fields[0].rtf, QByteArray("{\\rtf1 no line end}\r\n"));
     }
 
+    // Page names, titles and descriptions come back as the value rules leave
+    // them: line ends made blanks, cut at the closing sequence and at 252
+    // characters, and in the file's code page.
+    void valuesComeBackAsTheValueRulesLeaveThem_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("ASCII") << QStringLiteral("Shopping list");
+        QTest::newRow("code page letters") << QStringLiteral("K\u00e4se f\u00fcr 5 \u20ac");
+        QTest::newRow("line ends") << QStringLiteral("two\r\nlines\nand\rmore");
+        QTest::newRow("closing sequence") << QStringLiteral("cut\" <here");
+        QTest::newRow("252 characters") << QString(252, u'x');
+        QTest::newRow("300 characters") << QString(300, u'y');
+        QTest::newRow("long with a letter beyond ASCII") << QString(251, u'z') + QStringLiteral("\u00e9\u00e9");
+        QTest::newRow("outside the code page") << QStringLiteral("smile \U0001F600 \u4e2d");
+        QTest::newRow("empty") << QString();
+    }
+    void valuesComeBackAsTheValueRulesLeaveThem()
+    {
+        QFETCH(QString, value);
+        TCategoryRecord record = CategoryFixtures::baseRecord();
+        record.pages[0].name = value;
+        record.pages[0].titleText = value;
+        record.pages[0].fields[0].descriptionText = value;
+        TCategoryRecord read;
+        QCOMPARE(readCategoryLines(bodyLines(writeCategoryFile(record)), read), RESULT_LOADSAVEOKAY);
+        const QString expected = CodePage1252::decode(CodePage1252::encode(sanitizeXmlValue(value)));
+        QCOMPARE(read.pages[0].name, expected);
+        QCOMPARE(read.pages[0].titleText, expected);
+        QCOMPARE(read.pages[0].fields[0].descriptionText, expected);
+    }
+
     void contentThatLooksLikeStructureStaysContent()
     {
         TCategoryRecord record;
