@@ -175,14 +175,19 @@ void TCategoryStore::LoadCategory()
             tab = remembered - 1;
     }
     // The page order starts as the identity: tab t shows notebook page t + 1.
-    if (m_earlyPage == tab + 1 && state == RESULT_LOADSAVEOKAY && !unwritten &&
-        int(record.pages.size()) >= m_earlyPage && record.pages[size_t(m_earlyPage - 1)] == m_pages[size_t(m_earlyPage)])
+    const bool earlyPageTaken = m_earlyPage == tab + 1 && state == RESULT_LOADSAVEOKAY && !unwritten &&
+                                int(record.pages.size()) >= m_earlyPage &&
+                                record.pages[size_t(m_earlyPage - 1)] == m_pages[size_t(m_earlyPage)];
+    if (earlyPageTaken)
         applyRecordAroundShownPage(std::move(record), m_earlyPage);
     else
         applyRecord(std::move(record), tab + 1);
     m_earlyPage = 0;
     m_elements.tabs()->setCurrentIndex(tab);
-    showTab(tab);
+    if (!earlyPageTaken)
+        showTab(tab);
+    else if (QWidget* host = m_elements.page(tab + 1))
+        m_elements.notebook()->setCurrentWidget(host);  // laid out a moment ago, in the same notebook
     if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
         first->setFocus();
     // An empty form that could not be created stays marked for the next save.
