@@ -8,6 +8,8 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -40,6 +42,21 @@ public:
         const bool ok = ::close(m_fd) == 0;
         m_fd = -1;
         return ok;
+    }
+    // For a file whose name is gone: its blocks are freed when its last
+    // descriptor closes, which for a large file takes milliseconds. That
+    // happens beside the caller, and the lock goes with it.
+    void closeAside()
+    {
+        if (m_fd < 0)
+            return;
+        const int fd = m_fd;
+        m_fd = -1;
+        try {
+            std::thread([fd] { ::close(fd); }).detach();
+        } catch (const std::system_error&) {
+            ::close(fd);
+        }
     }
 
 private:
@@ -126,6 +143,8 @@ void moveIntoPlace(const QString& dataFile, TSafeSaveResult& result, const TFile
         else
             result.failedStep = TStep::DeleteBackup;
     }
+    if (result.ok())
+        oldFile.closeAside();  // no name of it is left
 }
 
 }  // namespace
