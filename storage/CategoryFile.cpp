@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <future>
 #include <array>
 #include <optional>
 
@@ -1051,6 +1052,9 @@ static qsizetype estimatedPageSize(const TCategoryPage& page)
     return size;
 }
 
+// From this size on a category is written by two threads.
+constexpr qsizetype kParallelWriteBytes = 1024 * 1024;
+
 static qsizetype estimatedFileSize(const TCategoryRecord& record)
 {
     qsizetype size = 1024;
@@ -1088,8 +1092,33 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
     appendLine(out, QString());
     appendLine(out, QStringLiteral("    <CategoryContent>"));
     const int pages = qMin<int>(int(record.pages.size()), kMaxPagesPerCategory);
+    // A large category is written in two parts at once, the later pages on a
+    // second thread; each part is about half of the bytes.
+    int firstPart = pages;
+    qsizetype total = 0;
     for (int n = 1; n <= pages; ++n)
+        total += estimatedPageSize(record.pages[size_t(n - 1)]);
+    if (total >= kParallelWriteBytes) {
+        qsizetype sum = 0;
+        for (firstPart = 0; firstPart < pages && sum < total / 2; ++firstPart)
+            sum += estimatedPageSize(record.pages[size_t(firstPart)]);
+    }
+    std::future<QByteArray> rest;
+    if (firstPart < pages) {
+        rest = std::async(std::launch::async, [&record, firstPart, pages] {
+            qsizetype size = 0;
+            for (int n = firstPart + 1; n <= pages; ++n)
+                size += estimatedPageSize(record.pages[size_t(n - 1)]);
+            TFileBytes part(size);
+            for (int n = firstPart + 1; n <= pages; ++n)
+                appendPageBlock(part, record.pages[size_t(n - 1)], n);
+            return part.take();
+        });
+    }
+    for (int n = 1; n <= firstPart; ++n)
         appendPageBlock(out, record.pages[size_t(n - 1)], n);
+    if (rest.valid())
+        out += rest.get();
     appendLine(out, QStringLiteral("    </CategoryContent>"));
     appendLine(out, QString());
     appendLine(out, QStringLiteral("</FolivoCategory>"));

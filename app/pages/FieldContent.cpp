@@ -40,6 +40,11 @@ void setFromRtf(QTextEdit* field, const QByteArray& rtf)
     // where it is: moved, it would hand its format to what is typed next.
     field->horizontalScrollBar()->setValue(0);
     field->verticalScrollBar()->setValue(0);
+    // A field not shown yet would scroll to its cursor, which the loaded text
+    // has moved to its end, when it first shows. Scrolling to an anchor no text
+    // has takes that first show's place and goes to the top.
+    if (!field->isVisible())
+        field->scrollToAnchor(QStringLiteral("\u0001start"));
 }
 
 void clear(QTextEdit* field)

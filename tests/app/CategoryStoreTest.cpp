@@ -572,6 +572,19 @@ private Q_SLOTS:
         QVERIFY(field->toPlainText().startsWith("new line 1"));
         QVERIFY(field->verticalScrollBar()->maximum() > 0);
         QCOMPARE(field->verticalScrollBar()->value(), 0);
+
+        // A field shown for the first time starts at its text's start too.
+        TWorkspace fresh(after);
+        fresh.notebook.resize(400, 300);
+        fresh.notebook.show();
+        fresh.store->LoadCategory();
+        QTextEdit* first = fresh.elements->textField(1, 1);
+        QVERIFY(first);
+        first->setGeometry(0, 0, 200, 100);
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh.notebook));
+        QCoreApplication::processEvents();
+        QVERIFY(first->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(first->verticalScrollBar()->value(), 0);
     }
 
     // A field the design did not show becomes an ordinary field once a design shows it.
