@@ -327,18 +327,13 @@ QByteArray contentBytes(const CodePage1252::TByteLines& lines, int first, int la
         return QByteArray();
     const qsizetype begin = lines.start(first);
     const qsizetype end = lines.next(last - 1);
-    const QByteArrayView region(lines.bytes().constData() + begin, end - begin);
-    bool crlfOnly = region.endsWith("\r\n");
-    for (qsizetype i = 0; crlfOnly && i < region.size(); ++i) {
-        if (region[i] == '\r')
-            crlfOnly = i + 1 < region.size() && region[i + 1] == '\n';
-        else if (region[i] == '\n')
-            crlfOnly = i > 0 && region[i - 1] == '\r';
-    }
+    bool crlfOnly = true;
+    for (int line = first; crlfOnly && line < last; ++line)
+        crlfOnly = lines.endsWithCrLf(line);
     if (crlfOnly)
-        return region.toByteArray();
+        return QByteArray(lines.bytes().constData() + begin, end - begin);
     QByteArray rebuilt;
-    rebuilt.reserve(region.size() + (last - first));
+    rebuilt.reserve((end - begin) + (last - first));
     for (int line = first; line < last; ++line) {
         rebuilt += lines.view(line);
         rebuilt += "\r\n";

@@ -35,6 +35,8 @@ public:
     // Offset of the line's first byte, and just past its line end.
     qsizetype start(int line) const { return m_starts[size_t(line)]; }
     qsizetype next(int line) const { return m_nexts[size_t(line)]; }
+    // True when the line ends with CR LF (the only line end of two bytes).
+    bool endsWithCrLf(int line) const { return m_nexts[size_t(line)] - m_ends[size_t(line)] == 2; }
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
