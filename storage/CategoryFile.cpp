@@ -78,6 +78,30 @@ bool hasAt(QByteArrayView line, qsizetype at, QByteArrayView text)
     return at >= 0 && at + text.size() <= line.size() && sameIgnoringCase(line.data() + at, text.data(), text.size());
 }
 
+template <size_t N>
+bool hasAt(QByteArrayView line, qsizetype at, const char (&text)[N])
+{
+    return hasAt(line, at, QByteArrayView(text, N - 1));
+}
+
+// Where the three bytes a, b, c first stand in text, or -1: value lines are
+// searched for their opening and closing sequences many thousand times, and
+// a search for the first byte does most of the work.
+qsizetype findThree(QByteArrayView text, char a, char b, char c)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    for (const char* at = begin; end - at >= 3;) {
+        at = static_cast<const char*>(std::memchr(at, a, size_t(end - at - 2)));
+        if (!at)
+            return -1;
+        if (at[1] == b && at[2] == c)
+            return at - begin;
+        ++at;
+    }
+    return -1;
+}
+
 // Past "<tag>" at the line's first non-blank character, or -1.
 qsizetype afterTag(QByteArrayView line, QByteArrayView tag)
 {
@@ -108,7 +132,7 @@ bool isValueLineOf(QByteArrayView line, QByteArrayView tag)
         return false;
     const qsizetype value = i + 3;
     const QByteArrayView window = line.sliced(value, qMin<qsizetype>(255, line.size() - value));
-    const qsizetype close = window.indexOf("\" <");
+    const qsizetype close = findThree(window, '"', ' ', '<');
     if (close < 0)
         return false;
     const qsizetype rest = value + close + 3;
@@ -143,18 +167,19 @@ public:
                 ++first;
             if (first >= line.size() || line[first] != '<')
                 continue;
-            if (hasAt(line, 0, kPagePrefix) && line.endsWith("\" >")) {
+            // Each kind of line has its '<' at its own indentation.
+            if (first == 8 && hasAt(line, 0, kPagePrefix) && line.endsWith("\" >")) {
                 m_pageStarts.push_back(i);
                 const int n = numberBetween(line, kPagePrefix.size(), kMaxPageNumber);
                 if (n > 0)
                     m_pages[size_t(n)].push_back(i);
-            } else if (hasAt(line, 0, kFieldPrefix) && line.endsWith("\" >")) {
+            } else if (first == 12 && hasAt(line, 0, kFieldPrefix) && line.endsWith("\" >")) {
                 const int n = numberBetween(line, kFieldPrefix.size(), kMaxFieldsPerPage);
                 if (n > 0)
                     m_fields[size_t(n)].push_back(i);
-            } else if (sameLine(line, kPositionLine)) {
+            } else if (first == 16 && sameLine(line, kPositionLine)) {
                 m_fieldPositions.push_back(i);
-            } else if (sameLine(line, kContentEndLine)) {
+            } else if (first == 16 && sameLine(line, kContentEndLine)) {
                 m_contentEnds.push_back(i);
             } else {
                 m_others.push_back(i);
@@ -235,11 +260,11 @@ private:
 // window. Positions of the bytes are those of the decoded characters.
 bool valueOf(QByteArrayView line, QByteArrayView& value)
 {
-    const qsizetype open = line.indexOf("= \"");
+    const qsizetype open = findThree(line, '=', ' ', '"');
     if (open < 0)
         return false;
     const QByteArrayView window = line.sliced(open + 3, qMin<qsizetype>(255, line.size() - open - 3));
-    const qsizetype close = window.indexOf("\" <");
+    const qsizetype close = findThree(window, '"', ' ', '<');
     value = close < 0 ? QByteArrayView() : window.first(close);
     return true;
 }
@@ -272,7 +297,16 @@ public:
         value(index, bytes);
         // Only ASCII signs and digits make a number, and no byte above 127 decodes
         // to one: the bytes are read as they stand, without decoding them first.
-        std::array<char16_t, 256> wide{};
+        if (bytes.size() >= 1 && bytes.size() <= 9) {
+            // Nearly every number of a file: digits alone, which cannot overflow.
+            qint32 number = 0;
+            qsizetype i = 0;
+            for (; i < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+                number = number * 10 + (bytes[i] - '0');
+            if (i == bytes.size())
+                return qBound(minimum, number, maximum);
+        }
+        std::array<char16_t, 256> wide;
         if (bytes.isEmpty() || bytes.size() > qsizetype(wide.size()))
             return defaultValue;
         for (qsizetype i = 0; i < bytes.size(); ++i)
@@ -374,9 +408,22 @@ private:
         if (line >= 0 && line < m_lines.count())
             m_placed[size_t(line)] = true;
     }
+    // Tags are literals: their length is known without looking for their end.
+    template <size_t N>
+    void expectValue(int line, const char (&tag)[N])
+    {
+        if (isValueLineOf(view(line), QByteArrayView(tag, N - 1)))
+            place(line);
+    }
     void expectValue(int line, QByteArrayView tag)
     {
         if (isValueLineOf(view(line), tag))
+            place(line);
+    }
+    template <size_t N>
+    void expectStructure(int line, const char (&tag)[N])
+    {
+        if (isStructureLineOf(view(line), QByteArrayView(tag, N - 1)))
             place(line);
     }
     void expectStructure(int line, QByteArrayView tag)
@@ -595,10 +642,11 @@ bool TCategoryReader::collectLeftOvers()
         const QByteArrayView text = m_lines.view(line);
         if (line == end)
             afterEnd = true;
-        if (hasAt(text, 0, "        <page id = \"")) {
+        // Page and field start lines have their '<' after 8 and 12 blanks.
+        if (text.size() > 8 && text[8] == '<' && hasAt(text, 0, "        <page id = \"")) {
             page = numberAfter(text, 20);
             field = 0;
-        } else if (hasAt(text, 0, "            <field id = \"")) {
+        } else if (text.size() > 12 && text[12] == '<' && hasAt(text, 0, "            <field id = \"")) {
             field = numberAfter(text, 25);
         }
         if (m_placed[size_t(line)]) {
