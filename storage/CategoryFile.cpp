@@ -789,7 +789,7 @@ bool readPageOfLines(const CodePage1252::TByteLines& lines, int bodyLine, int n,
     int limit = -1;
     for (int line = qMax(0, bodyLine); line < lines.count(); ++line) {
         const QByteArrayView text = lines.view(line);
-        if (text.indexOf("</FolivoCategory>") >= 0)
+        if (isStructureLineOf(text, "/FolivoCategory"))
             break;
         if (!isPageStart(text))
             continue;
@@ -804,7 +804,7 @@ bool readPageOfLines(const CodePage1252::TByteLines& lines, int bodyLine, int n,
         return false;
     if (limit < 0) {
         // The last page ends at the category's end.
-        for (limit = c + 1; limit < lines.count() && lines.view(limit).indexOf("</FolivoCategory>") < 0; ++limit) {
+        for (limit = c + 1; limit < lines.count() && !isStructureLineOf(lines.view(limit), "/FolivoCategory"); ++limit) {
         }
     }
     try {

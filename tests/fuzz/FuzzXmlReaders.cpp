@@ -110,7 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             TCategoryRecord reread;
             if (readCategoryBytes(written, 3, reread) != RESULT_LOADSAVEOKAY || writeCategoryFile(reread) != written)
                 __builtin_trap();
+            // In a file this program wrote, every page read alone is the page of the whole read.
+            for (size_t n = 1; n <= reread.pages.size(); ++n) {
+                TCategoryPage alone;
+                if (!readCategoryPage(written, int(n), alone) || !(alone == reread.pages[n - 1]))
+                    __builtin_trap();
+            }
         }
+    }
+    // A page read alone from any bytes ends without a fault.
+    for (int n = 1; n <= 3; ++n) {
+        TCategoryPage alone;
+        readCategoryPage(bytes, n, alone);
     }
     return 0;
 }

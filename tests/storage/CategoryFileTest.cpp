@@ -344,6 +344,9 @@ private Q_SLOTS:
             page.design = pageDesignFromName("FREEFORM");
         freeform.pages[0].fields[1].left = 5000;
         QTest::newRow("freeform") << writeCategoryFile(freeform) << true;
+        TCategoryRecord endTagInText = CategoryFixtures::baseRecord();
+        endTagInText.pages[0].fields[0] = CategoryFixtures::field("</FolivoCategory>", "before </FolivoCategory> after");
+        QTest::newRow("the category's end tag in a text") << writeCategoryFile(endTagInText) << true;
         QTest::newRow("lower-case page start")
             << CategoryFixtures::replacedOnce(writeCategoryFile(CategoryFixtures::baseRecord()),
                                               "<Page id = \"2\" >", "<page id = \"2\" >")
