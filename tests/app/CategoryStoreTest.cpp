@@ -554,13 +554,19 @@ private Q_SLOTS:
         };
         const QString before = write("01-01-Category.nbw", "old");
         const QString after = write("01-02-Category.nbw", "new");
+        // The first field of a shown workspace, small enough to scroll.
+        auto loadShown = [](TWorkspace& workspace) {
+            workspace.notebook.resize(400, 300);
+            workspace.notebook.show();
+            workspace.store->LoadCategory();
+            QTextEdit* first = workspace.elements->textField(1, 1);
+            if (first)
+                first->setGeometry(0, 0, 200, 100);
+            return first;
+        };
         TWorkspace ws(before);
-        ws.notebook.resize(400, 300);
-        ws.notebook.show();
-        ws.store->LoadCategory();
-        QTextEdit* field = ws.elements->textField(1, 1);
+        QTextEdit* field = loadShown(ws);
         QVERIFY(field);
-        field->setGeometry(0, 0, 200, 100);
         QVERIFY(field->isVisible());
         field->moveCursor(QTextCursor::End);
         field->verticalScrollBar()->setValue(field->verticalScrollBar()->maximum());
@@ -575,12 +581,8 @@ private Q_SLOTS:
 
         // A field shown for the first time starts at its text's start too.
         TWorkspace fresh(after);
-        fresh.notebook.resize(400, 300);
-        fresh.notebook.show();
-        fresh.store->LoadCategory();
-        QTextEdit* first = fresh.elements->textField(1, 1);
+        QTextEdit* first = loadShown(fresh);
         QVERIFY(first);
-        first->setGeometry(0, 0, 200, 100);
         QVERIFY(QTest::qWaitForWindowExposed(&fresh.notebook));
         QCoreApplication::processEvents();
         QVERIFY(first->verticalScrollBar()->maximum() > 0);
