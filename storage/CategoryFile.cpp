@@ -1148,7 +1148,8 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
     }
     std::future<QByteArray> rest;
     if (firstPart < pages) {
-        rest = std::async(std::launch::async, [&record, firstPart, pages] {
+        // Where no thread can be started, the part is written at get() instead.
+        rest = std::async(std::launch::async | std::launch::deferred, [&record, firstPart, pages] {
             qsizetype size = 0;
             for (int n = firstPart + 1; n <= pages; ++n)
                 size += estimatedPageSize(record.pages[size_t(n - 1)]);

@@ -203,15 +203,17 @@ TInternalLoadSaveState TCategoryStore::readWhileShowing(const QByteArray& bytes,
     // the widgets of the page to show, read by itself. Only the whole read says
     // whether the file is sound, and only its page counts: LoadCategory takes
     // the early page when the whole read gave the same one.
-    std::future<std::pair<TInternalLoadSaveState, TCategoryRecord>> whole = std::async(std::launch::async, [&bytes] {
-        TCategoryRecord read;
-        const CodePage1252::TByteLines lines(bytes);
-        int bodyLine = 0;
-        TInternalLoadSaveState state = locateXmlBody(lines, QStringLiteral("FolivoCategory"), bodyLine);
-        if (state == RESULT_LOADSAVEOKAY)
-            state = readCategoryLines(lines, bodyLine, read);
-        return std::make_pair(state, std::move(read));
-    });
+    // Where no thread can be started, the whole read runs at get() instead.
+    std::future<std::pair<TInternalLoadSaveState, TCategoryRecord>> whole =
+        std::async(std::launch::async | std::launch::deferred, [&bytes] {
+            TCategoryRecord read;
+            const CodePage1252::TByteLines lines(bytes);
+            int bodyLine = 0;
+            TInternalLoadSaveState state = locateXmlBody(lines, QStringLiteral("FolivoCategory"), bodyLine);
+            if (state == RESULT_LOADSAVEOKAY)
+                state = readCategoryLines(lines, bodyLine, read);
+            return std::make_pair(state, std::move(read));
+        });
     int page = 1;
     if (m_state.windowBeingCreated && m_hooks.rememberedPage)
         page = qBound(1, m_hooks.rememberedPage(), kMaxPagesPerCategory);
