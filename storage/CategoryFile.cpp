@@ -412,8 +412,7 @@ private:
     template <size_t N>
     void expectValue(int line, const char (&tag)[N])
     {
-        if (isValueLineOf(view(line), QByteArrayView(tag, N - 1)))
-            place(line);
+        expectValue(line, QByteArrayView(tag, N - 1));
     }
     void expectValue(int line, QByteArrayView tag)
     {
@@ -423,8 +422,7 @@ private:
     template <size_t N>
     void expectStructure(int line, const char (&tag)[N])
     {
-        if (isStructureLineOf(view(line), QByteArrayView(tag, N - 1)))
-            place(line);
+        expectStructure(line, QByteArrayView(tag, N - 1));
     }
     void expectStructure(int line, QByteArrayView tag)
     {
@@ -780,37 +778,21 @@ TInternalLoadSaveState readCategoryLines(const CodePage1252::TByteLines& lines, 
 
 namespace {
 
-bool readPageOfLines(const CodePage1252::TByteLines& lines, int bodyLine, int n, TCategoryPage& page)
+// Page n, whose start line is the first of the lines: it ends at the next
+// page start of any number or at the category's end line.
+bool readPageOfLines(const CodePage1252::TByteLines& lines, int n, TCategoryPage& page)
 {
     static const QByteArray pagePrefix = "        <page id = \"";
-    const QByteArray wanted = QByteArray::number(n) + "\" >";
-    auto isPageStart = [](QByteArrayView line) { return hasAt(line, 0, pagePrefix) && line.endsWith("\" >"); };
-    int c = -1;
-    int limit = -1;
-    for (int line = qMax(0, bodyLine); line < lines.count(); ++line) {
-        const QByteArrayView text = lines.view(line);
-        if (isStructureLineOf(text, "/FolivoCategory"))
+    int limit = 1;
+    for (; limit < lines.count(); ++limit) {
+        const QByteArrayView text = lines.view(limit);
+        if ((hasAt(text, 0, pagePrefix) && text.endsWith("\" >")) || isStructureLineOf(text, "/FolivoCategory"))
             break;
-        if (!isPageStart(text))
-            continue;
-        if (c >= 0) {
-            limit = line;
-            break;
-        }
-        if (text.size() == pagePrefix.size() + wanted.size() && text.endsWith(wanted))
-            c = line;
-    }
-    if (c < 0)
-        return false;
-    if (limit < 0) {
-        // The last page ends at the category's end.
-        for (limit = c + 1; limit < lines.count() && !isStructureLineOf(lines.view(limit), "/FolivoCategory"); ++limit) {
-        }
     }
     try {
         TCategoryRecord unused;
-        TCategoryReader reader(lines, c, unused, nullptr, limit);
-        return reader.readOnePage(c, limit, n, page);
+        TCategoryReader reader(lines, 0, unused, nullptr, limit);
+        return reader.readOnePage(0, limit, n, page);
     } catch (...) {
         return false;
     }
@@ -843,7 +825,7 @@ bool readCategoryPage(const QByteArray& bytes, int n, TCategoryPage& page)
     if (end < 0)
         end = bytes.size();
     const CodePage1252::TByteLines lines(QByteArray::fromRawData(bytes.constData() + at, end - at));
-    return readPageOfLines(lines, 0, n, page);
+    return readPageOfLines(lines, n, page);
 }
 
 QString describeReadNote(const TCategoryReadNote& note)
@@ -1117,7 +1099,8 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
 {
     if (record.empty)
         return CodePage1252::joinLines(emptyCategoryFileLines(false));
-    TFileBytes out(estimatedFileSize(record));
+    const qsizetype total = estimatedFileSize(record);
+    TFileBytes out(total);
     appendLine(out, QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
     appendLine(out, QStringLiteral("<!-- Folivo Category 1.0 - Do not change! -->"));
     appendLine(out, QStringLiteral("<FolivoCategory>"));
@@ -1138,22 +1121,16 @@ QByteArray writeCategoryFile(const TCategoryRecord& record)
     // A large category is written in two parts at once, the later pages on a
     // second thread; each part is about half of the bytes.
     int firstPart = pages;
-    qsizetype total = 0;
-    for (int n = 1; n <= pages; ++n)
-        total += estimatedPageSize(record.pages[size_t(n - 1)]);
+    qsizetype firstSize = 0;
     if (total >= kParallelWriteBytes) {
-        qsizetype sum = 0;
-        for (firstPart = 0; firstPart < pages && sum < total / 2; ++firstPart)
-            sum += estimatedPageSize(record.pages[size_t(firstPart)]);
+        for (firstPart = 0; firstPart < pages && firstSize < total / 2; ++firstPart)
+            firstSize += estimatedPageSize(record.pages[size_t(firstPart)]);
     }
     std::future<QByteArray> rest;
     if (firstPart < pages) {
         // Where no thread can be started, the part is written at get() instead.
-        rest = std::async(std::launch::async | std::launch::deferred, [&record, firstPart, pages] {
-            qsizetype size = 0;
-            for (int n = firstPart + 1; n <= pages; ++n)
-                size += estimatedPageSize(record.pages[size_t(n - 1)]);
-            TFileBytes part(size);
+        rest = std::async(std::launch::async | std::launch::deferred, [&record, firstPart, pages, total, firstSize] {
+            TFileBytes part(total - firstSize);
             for (int n = firstPart + 1; n <= pages; ++n)
                 appendPageBlock(part, record.pages[size_t(n - 1)], n);
             return part.take();

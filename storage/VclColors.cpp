@@ -43,11 +43,7 @@ constexpr TNamedColor kNames[] = {
 
 QString colorToString(TColor color)
 {
-    for (const TNamedColor& named : kNames) {
-        if (named.value == color)
-            return QLatin1String(named.name);
-    }
-    return QStringLiteral("$%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+    return QString::fromLatin1(colorToLatin1(color));
 }
 
 QByteArray colorToLatin1(TColor color)
@@ -56,7 +52,7 @@ QByteArray colorToLatin1(TColor color)
         if (named.value == color)
             return QByteArray::fromRawData(named.name, qsizetype(std::strlen(named.name)));
     }
-    return colorToString(color).toLatin1();
+    return QByteArray::number(color, 16).rightJustified(8, '0').toUpper().prepend('$');
 }
 
 bool stringToColor(const QString& text, TColor& color)

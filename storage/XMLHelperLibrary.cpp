@@ -250,21 +250,6 @@ TInternalLoadSaveState readXmlBytesTimed(const QString& fileName, int retryDelay
     return RESULT_LOADSAVEOKAY;
 }
 
-TInternalLoadSaveState loadXmlBytesTimed(const QString& fileName, const QString& rootTag, int retryDelayMs,
-                                         QByteArray& bytes, int& bodyLine, double& readTime,
-                                         CodePage1252::TByteLines* linesOut, TFileVersion* version)
-{
-    bodyLine = 0;
-    const TInternalLoadSaveState state = readXmlBytesTimed(fileName, retryDelayMs, bytes, readTime, version);
-    if (state != RESULT_LOADSAVEOKAY)
-        return state;
-    CodePage1252::TByteLines lines(bytes);
-    const TInternalLoadSaveState located = locateXmlBody(lines, rootTag, bodyLine);
-    if (located == RESULT_LOADSAVEOKAY && linesOut)
-        *linesOut = std::move(lines);
-    return located;
-}
-
 }  // namespace
 
 TInternalLoadSaveState locateXmlBody(const CodePage1252::TByteLines& lines, const QString& rootTag, int& bodyLine)
@@ -293,12 +278,15 @@ TInternalLoadSaveState loadXmlBytes(const QString& fileName, const QString& root
                                     QByteArray& bytes, int& bodyLine, double* timestamp,
                                     CodePage1252::TByteLines* lines, TFileVersion* version)
 {
-    double readTime = -1;
-    const TInternalLoadSaveState state =
-        loadXmlBytesTimed(fileName, rootTag, retryDelayMs, bytes, bodyLine, readTime, lines, version);
-    if (timestamp)
-        *timestamp = readTime;
-    return state;
+    bodyLine = 0;
+    const TInternalLoadSaveState state = readXmlBytes(fileName, retryDelayMs, bytes, timestamp, version);
+    if (state != RESULT_LOADSAVEOKAY)
+        return state;
+    CodePage1252::TByteLines split(bytes);
+    const TInternalLoadSaveState located = locateXmlBody(split, rootTag, bodyLine);
+    if (located == RESULT_LOADSAVEOKAY && lines)
+        *lines = std::move(split);
+    return located;
 }
 
 TInternalLoadSaveState loadXmlFile(const QString& fileName, const QString& rootTag, int retryDelayMs,
