@@ -1017,6 +1017,7 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
     elements.findPanel = m_search->findPanel();
     elements.topSearch = m_search->topBar();
     elements.searchProgress = m_search->progressBar();
+    elements.saveButton = cbtSaveButton;
     m_frame = new TShellFrame(this, surface, elements);
     BackupCommands::add(*this, *m_frame->smallToolBar(), *m_dialogCalls);
 
@@ -1230,13 +1231,8 @@ void TForm1::FormResizeOnlyFonts()
 {
     try {
         const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
-        m_frame->applyFonts(metrics, user().userFontSizeCategoryButtons, user().userFontSizePageTabs);
-        const int searchSize = ZoomHelper::zoomFontSize(metrics, u"edtSearchBox", 0);
-        if (cbtSaveButton) {
-            QFont font = cbtSaveButton->font();
-            font.setPointSize(searchSize + 1);
-            cbtSaveButton->setFont(font);
-        }
+        const int searchSize =
+            m_frame->applyFonts(metrics, user().userFontSizeCategoryButtons, user().userFontSizePageTabs);
         m_freeform->setLabelPointSize(searchSize);
         // Only the page in view follows at once: laying out every zoomed field of a large
         // category would hold up each resize. Other pages follow when they are shown.

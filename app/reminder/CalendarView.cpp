@@ -22,6 +22,21 @@ Qt::DayOfWeek firstWeekday(TStartOfWeek day)
     return Qt::DayOfWeek(int(day) + 1);
 }
 
+// The panel's place as the settings keep it, relative to the notebook.
+TRelativeRect storedPlace(const TCalendarConfig& config)
+{
+    return {config.calendarPositionLeft, config.calendarPositionTop, config.calendarPositionWidth,
+            config.calendarPositionHeight};
+}
+
+void setStoredPlace(TCalendarConfig& config, const TRelativeRect& place)
+{
+    config.calendarPositionLeft = place.left;
+    config.calendarPositionTop = place.top;
+    config.calendarPositionWidth = place.width;
+    config.calendarPositionHeight = place.height;
+}
+
 }  // namespace
 
 TCalendarView::TCalendarView(TReminderSettings& settings, QWidget* host, THooks hooks)
@@ -64,10 +79,7 @@ bool TCalendarView::calendarShown() const
 
 void TCalendarView::place()
 {
-    const TCalendarConfig& config = m_settings.calendar();
-    m_panel->setGeometry(placeCalendarPanel({config.calendarPositionLeft, config.calendarPositionTop,
-                                             config.calendarPositionWidth, config.calendarPositionHeight},
-                                            notebook()));
+    m_panel->setGeometry(placeCalendarPanel(storedPlace(m_settings.calendar()), notebook()));
 }
 
 void TCalendarView::applyFonts()
@@ -77,13 +89,18 @@ void TCalendarView::applyFonts()
     m_panel->setFontSizes(sizes.grid, sizes.buttons);
 }
 
-void TCalendarView::CalendarEin()
+void TCalendarView::showPanel()
 {
-    const bool wasShown = calendarShown();
     place();
     applyFonts();
     m_panel->show();
     m_panel->raise();
+}
+
+void TCalendarView::CalendarEin()
+{
+    const bool wasShown = calendarShown();
+    showPanel();
     m_settings.markCalendarChanged();
     if (!wasShown)
         shownChanged();
@@ -176,10 +193,7 @@ void TCalendarView::applyCalendarSettings(const TCalendarConfig& config)
     m_panel->setShowWeekNumbers(config.calendarShowCalendarWeek);
     const bool wasShown = calendarShown();
     if (config.calendarVisible) {
-        place();
-        applyFonts();
-        m_panel->show();
-        m_panel->raise();
+        showPanel();
     } else {
         m_panel->hide();
     }
@@ -203,22 +217,13 @@ void TCalendarView::placeCalendarAtInitialPosition(TCalendarConfig& config)
         place();
         return;
     }
-    const TRelativeRect initial = initialCalendarPanelPosition(notebook());
-    config.calendarPositionLeft = initial.left;
-    config.calendarPositionTop = initial.top;
-    config.calendarPositionWidth = initial.width;
-    config.calendarPositionHeight = initial.height;
+    setStoredPlace(config, initialCalendarPanelPosition(notebook()));
     place();
 }
 
 void TCalendarView::userMoved()
 {
-    const TRelativeRect stored = storeCalendarPanel(m_panel->geometry(), notebook());
-    TCalendarConfig& config = m_settings.calendar();
-    config.calendarPositionLeft = stored.left;
-    config.calendarPositionTop = stored.top;
-    config.calendarPositionWidth = stored.width;
-    config.calendarPositionHeight = stored.height;
+    setStoredPlace(m_settings.calendar(), storeCalendarPanel(m_panel->geometry(), notebook()));
     m_settings.markCalendarChanged();
 }
 

@@ -75,6 +75,7 @@ protected:
 
 private:
     QRect notebook() const;
+    void showPanel();  // placed, its fonts set, shown and raised
     void place();
     void applyFonts();
     void shownChanged();

@@ -101,7 +101,6 @@ void TReminderView::refreshReminder()
     call(m_hooks.stopReminderTimer);
     try {
         const QDate today = m_reminders.now().date();
-        m_shownDay = today;
         const int current = m_panel->currentRow();
         m_panel->setRows(reminderRows(m_reminders.records(), today, locale()));
         if (current > 0 && current <= m_panel->recordCount())

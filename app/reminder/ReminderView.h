@@ -120,5 +120,4 @@ private:
     bool m_fitOnFirstShow = false;
     // The grid row of the appointment the date editor last put into the list.
     int m_insertedRow = 0;
-    QDate m_shownDay;
 };

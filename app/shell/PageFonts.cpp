@@ -88,56 +88,50 @@ void setFieldZoom(QTextEdit* field, int percent)
     field->viewport()->update();
 }
 
-// Gives a blank field and its blanks the point size, and makes it the size of
-// what is typed next. Nothing of this is an edit: the field stays unchanged for
-// saving, and the change handler hears nothing.
+// Gives a blank field and its blanks the font and the format, and makes the
+// format that of what is typed next. Nothing of this is an edit: the field
+// stays unchanged for saving, and the change handler hears nothing.
+void giveBlankField(QTextEdit* field, const QFont& font, const QTextCharFormat& format)
+{
+    QTextDocument* document = field->document();
+    const bool modified = document->isModified();
+    const QSignalBlocker quiet(document);
+    const QSignalBlocker quietField(field);
+    document->setDefaultFont(font);
+    if (!document->isEmpty()) {
+        QTextCursor all(document);
+        all.select(QTextCursor::Document);
+        all.mergeCharFormat(format);
+    }
+    field->mergeCurrentCharFormat(format);
+    document->setModified(modified);
+}
+
 void setBlankFieldSize(QTextEdit* field, int pointSize)
 {
     if (pointSize <= 0)
         return;
-    QTextDocument* document = field->document();
-    QFont font = document->defaultFont();
+    QFont font = field->document()->defaultFont();
     const QTextCharFormat typing = field->currentCharFormat();
-    if (font.pointSize() == pointSize && typing.fontPointSize() == pointSize && document->isEmpty())
+    if (font.pointSize() == pointSize && typing.fontPointSize() == pointSize && field->document()->isEmpty())
         return;
-    const bool modified = document->isModified();
-    const QSignalBlocker quiet(document);
-    const QSignalBlocker quietField(field);
     font.setPointSize(pointSize);
-    document->setDefaultFont(font);
     QTextCharFormat size;
     size.setFontPointSize(pointSize);
-    if (!document->isEmpty()) {
-        QTextCursor all(document);
-        all.select(QTextCursor::Document);
-        all.mergeCharFormat(size);
-    }
-    field->mergeCurrentCharFormat(size);
-    document->setModified(modified);
+    giveBlankField(field, font, size);
 }
 
-// Gives a blank field and its blanks the face, quietly like setBlankFieldSize.
 void setBlankFieldFace(QTextEdit* field, const QString& family)
 {
-    QTextDocument* document = field->document();
-    QFont font = document->defaultFont();
+    QFont font = field->document()->defaultFont();
     const QTextCharFormat typing = field->currentCharFormat();
-    if (font.family() == family && typing.fontFamilies().toStringList().value(0) == family && document->isEmpty())
+    if (font.family() == family && typing.fontFamilies().toStringList().value(0) == family &&
+        field->document()->isEmpty())
         return;
-    const bool modified = document->isModified();
-    const QSignalBlocker quiet(document);
-    const QSignalBlocker quietField(field);
     font.setFamily(family);
-    document->setDefaultFont(font);
     QTextCharFormat face;
     face.setFontFamilies({family});
-    if (!document->isEmpty()) {
-        QTextCursor all(document);
-        all.select(QTextCursor::Document);
-        all.mergeCharFormat(face);
-    }
-    field->mergeCurrentCharFormat(face);
-    document->setModified(modified);
+    giveBlankField(field, font, face);
 }
 
 void setLineFace(QLineEdit* line, const QString& family)
@@ -181,10 +175,6 @@ int fieldZoomPercent(const QTextEdit* field)
     const QVariant zoom = field->document()->property(kZoomProperty);
     return zoom.isValid() ? zoom.toInt() : 100;
 }
-
-}  // namespace PageFonts
-
-namespace PageFonts {
 
 void applyToField(QTextEdit* field, const TSizes& sizes)
 {

@@ -243,7 +243,7 @@ void giveFamily(QWidget* widget, const QString& family)
 
 }  // namespace
 
-void TShellFrame::applyFonts(const TLayoutMetrics& m, int categoryStored, int tabsStored)
+int TShellFrame::applyFonts(const TLayoutMetrics& m, int categoryStored, int tabsStored)
 {
     givePointSize(m_e.tabs, ZoomHelper::zoomFontSize(m, u"AdvTabSet", tabsStored));
     if (m_e.categoryStrip) {
@@ -256,6 +256,8 @@ void TShellFrame::applyFonts(const TLayoutMetrics& m, int categoryStored, int ta
     const int searchSize = ZoomHelper::zoomFontSize(m, u"edtSearchBox", 0);
     givePointSize(m_e.topSearch, searchSize);
     givePointSize(m_e.searchProgress, searchSize);
+    givePointSize(m_e.saveButton, searchSize + 1);
+    return searchSize;
 }
 
 void TShellFrame::applyFace(const QString& family)

@@ -34,6 +34,7 @@ public:
         QWidget* findPanel = nullptr;
         QWidget* topSearch = nullptr;
         QWidget* searchProgress = nullptr;
+        QWidget* saveButton = nullptr;
     };
 
     TShellFrame(QWidget* window, QWidget* surface, TElements elements);
@@ -59,7 +60,8 @@ public:
     int applyToolbarOverflow();
     void showStayOnTop(bool on);
     // The fonts of the shell's texts for the size class.
-    void applyFonts(const ZoomHelper::TLayoutMetrics& m, int categoryStored, int tabsStored);
+    // Returns the search box's point size, which other elements of the top bar follow.
+    int applyFonts(const ZoomHelper::TLayoutMetrics& m, int categoryStored, int tabsStored);
     // The user's face for the page tabs, category buttons and search texts;
     // their sizes stay.
     void applyFace(const QString& family);

@@ -59,6 +59,16 @@ PageFonts::TSizes sizes(int zoom, int blank = 10, int title = 14, int descriptio
     return s;
 }
 
+// Text put into a field as loading a category puts it: not counted as a change.
+void fillAsLoaded(TPageElements& elements, QTextEdit* field, const QTextCharFormat& format, const QString& text)
+{
+    elements.setLoading(true);
+    field->mergeCurrentCharFormat(format);
+    field->insertPlainText(text);
+    field->document()->setModified(false);
+    elements.setLoading(false);
+}
+
 // A field filled from RTF as a loaded category fills it: two lines at 20 points.
 const QByteArray kTwoLines = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs40 HHHH\\par HHHH}";
 
@@ -133,13 +143,9 @@ private Q_SLOTS:
         QTabBar tabs;
         TPageElements elements(&notebook, &tabs);
         QTextEdit* field = elements.getTextFieldIfMissingCreate(1, 1);
-        elements.setLoading(true);
         QTextCharFormat nine;
         nine.setFontPointSize(9);
-        field->mergeCurrentCharFormat(nine);
-        field->insertPlainText(text);
-        field->document()->setModified(false);
-        elements.setLoading(false);
+        fillAsLoaded(elements, field, nine, text);
         int changes = 0;
         elements.setChangeHandler([&changes](QWidget*) { ++changes; });
 
@@ -236,14 +242,10 @@ private Q_SLOTS:
         QTextEdit* field = elements.getTextFieldIfMissingCreate(2, 1);
         QLineEdit* title = elements.getTitleLineOfPageIfMissingCreate(2);
         QLineEdit* description = elements.getDescriptionLineIfMissingCreate(2, 1);
-        elements.setLoading(true);
         QTextCharFormat old;
         old.setFontFamilies({QStringLiteral("FvOldFace")});
         old.setFontPointSize(9);
-        field->mergeCurrentCharFormat(old);
-        field->insertPlainText(text);
-        field->document()->setModified(false);
-        elements.setLoading(false);
+        fillAsLoaded(elements, field, old, text);
         int changes = 0;
         elements.setChangeHandler([&changes](QWidget*) { ++changes; });
 

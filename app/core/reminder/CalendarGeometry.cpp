@@ -1,5 +1,7 @@
 #include "reminder/CalendarGeometry.h"
 
+#include "reminder/ReminderGeometry.h"
+
 #include "pages/FreeformGeometry.h"
 #include "pages/PageDesigns.h"
 #include "shell/ZoomHelper.h"
@@ -14,15 +16,7 @@ QSize calendarPanelSize(QSize notebook)
 
 QRect keepCalendarPanelInside(const QRect& panel, const QRect& notebook)
 {
-    int left = panel.x();
-    int top = panel.y();
-    const int right = notebook.x() + notebook.width();
-    const int bottom = notebook.y() + notebook.height();
-    if (left + panel.width() > right)
-        left = right - panel.width();
-    if (top + panel.height() > bottom)
-        top = bottom - panel.height();
-    return QRect(std::max(left, notebook.x()), std::max(top, notebook.y()), panel.width(), panel.height());
+    return keepPanelInside(panel, notebook);
 }
 
 QRect placeCalendarPanel(const TRelativeRect& stored, const QRect& notebook)
@@ -34,8 +28,7 @@ QRect placeCalendarPanel(const TRelativeRect& stored, const QRect& notebook)
 
 TRelativeRect storeCalendarPanel(const QRect& panel, const QRect& notebook)
 {
-    const QRect relative = toRelativeRect(panel.translated(-notebook.topLeft()), notebook.size(), true);
-    return {relative.x(), relative.y(), relative.width(), relative.height()};
+    return storeReminderPanel(panel, notebook);
 }
 
 TRelativeRect initialCalendarPanelPosition(const QRect& notebook)

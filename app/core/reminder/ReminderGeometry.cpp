@@ -26,13 +26,20 @@ QRect placeReminderPanel(const TRelativeRect& stored, const QRect& notebook)
         toAbsoluteRect(stored.left, stored.top, stored.width, stored.height, notebook.size());
     const int width = std::min(notebook.width(), std::max(inner.width(), notebook.width() / 5));
     const int height = std::min(notebook.height(), std::max(inner.height(), notebook.height() / 5));
-    int left = notebook.x() + inner.x();
-    int top = notebook.y() + inner.y();
-    if (left + width > notebook.x() + notebook.width())
-        left = notebook.x() + notebook.width() - width;
-    if (top + height > notebook.y() + notebook.height())
-        top = notebook.y() + notebook.height() - height;
-    return QRect(std::max(left, notebook.x()), std::max(top, notebook.y()), width, height);
+    return keepPanelInside(QRect(notebook.x() + inner.x(), notebook.y() + inner.y(), width, height), notebook);
+}
+
+QRect keepPanelInside(const QRect& panel, const QRect& notebook)
+{
+    int left = panel.x();
+    int top = panel.y();
+    const int right = notebook.x() + notebook.width();
+    const int bottom = notebook.y() + notebook.height();
+    if (left + panel.width() > right)
+        left = right - panel.width();
+    if (top + panel.height() > bottom)
+        top = bottom - panel.height();
+    return QRect(std::max(left, notebook.x()), std::max(top, notebook.y()), panel.width(), panel.height());
 }
 
 TRelativeRect storeReminderPanel(const QRect& panel, const QRect& notebook)

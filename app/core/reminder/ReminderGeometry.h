@@ -14,6 +14,9 @@
 // the notebook in each direction and pushed back inside it on the right and
 // at the bottom.
 QRect placeReminderPanel(const TRelativeRect& stored, const QRect& notebook);
+// A panel moved back inside the notebook, keeping its size (its left and top
+// edges win where it is larger).
+QRect keepPanelInside(const QRect& panel, const QRect& notebook);
 // A panel rectangle (parent coordinates) stored relative to the notebook.
 TRelativeRect storeReminderPanel(const QRect& panel, const QRect& notebook);
 // Whether a resized panel may stay: wider and higher than a fifth of the

@@ -275,15 +275,27 @@ TReminderColumnWidths adjustAllColumnWidthsWithEvenSpace(TReminderColumnWidths w
     return w;
 }
 
-TReminderColumnWidths adjustAllColumnWidths(TReminderColumnWidths w, const TReminderColumnWidths& widestTexts,
-                                            int gridLineWidth, int gridWidth, bool scrollBarShown)
+namespace {
+
+// Every shown column as wide as its widest text, before the room is shared out.
+TReminderColumnWidths fittedToTexts(TReminderColumnWidths w, const TReminderColumnWidths& widestTexts,
+                                    int gridLineWidth)
 {
     w[0] = kReminderIconColumnWidth + gridLineWidth + 5;
     for (int c = 1; c < kReminderColumnCount; ++c) {
         if (visible(w, c) && widestTexts[size_t(c)] > 10)
             w[size_t(c)] = widestTexts[size_t(c)] + gridLineWidth + 5;
     }
-    return adjustAllColumnWidthsWithEvenSpace(w, gridWidth, scrollBarShown);
+    return w;
+}
+
+}  // namespace
+
+TReminderColumnWidths adjustAllColumnWidths(TReminderColumnWidths w, const TReminderColumnWidths& widestTexts,
+                                            int gridLineWidth, int gridWidth, bool scrollBarShown)
+{
+    return adjustAllColumnWidthsWithEvenSpace(fittedToTexts(w, widestTexts, gridLineWidth), gridWidth,
+                                              scrollBarShown);
 }
 
 TReminderColumnWidths fitReminderColumnsAroundTheSubject(TReminderColumnWidths w,
@@ -293,20 +305,14 @@ TReminderColumnWidths fitReminderColumnsAroundTheSubject(TReminderColumnWidths w
     if (!visible(w, kSubject))
         return adjustAllColumnWidths(w, widestTexts, gridLineWidth, gridWidth, scrollBarShown);
     const int usable = usableGridWidth(gridWidth, scrollBarShown);
+    w = fittedToTexts(w, widestTexts, gridLineWidth);
     int others = 0;
     int count = 0;
     for (int c = 1; c < kReminderColumnCount; ++c) {
-        if (c == kSubject) {
-            ++count;
-            continue;
-        }
-        if (visible(w, c)) {
-            ++count;
-            if (widestTexts[size_t(c)] > 10)
-                w[size_t(c)] = widestTexts[size_t(c)] + gridLineWidth + 5;
-        }
+        count += visible(w, c) ? 1 : 0;
         // Counted as the spreading counts them, a hidden column as -1.
-        others += w[size_t(c)];
+        if (c != kSubject)
+            others += w[size_t(c)];
     }
     // A subject is often far longer than the room there is; fitted whole, the
     // even shrinking that follows would squeeze the date and time to nothing.
