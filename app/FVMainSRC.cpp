@@ -641,13 +641,29 @@ void TForm1::buildWorkspace()
     navigationHooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
     navigationHooks.saveUserData = [this]() { saveUserData(); };
     navigationHooks.SaveCategory = [this]() { SaveCategory(); };
-    navigationHooks.categoryUnsaved = [this]() { return m_state.dirty.category; };
+    // A program ending after a failed save loads nothing more.
+    navigationHooks.categoryUnsaved = [this]() { return m_state.dirty.category || m_state.emergency; };
     navigationHooks.testColumnsTimestampAndReloadIfChanged = [this]() {
         m_columnLocks->testColumnsTimestampAndReloadIfChanged();
     };
     navigationHooks.LoadCategory = [this]() {
         LoadCategory();
         m_pageTabs->activateOrDeactivatePageIcons();
+    };
+    navigationHooks.beginLeavingSave = [this]() {
+        // What is written is the page as it will show, never frames still being dragged.
+        m_freeform->leaveSpecialModes();
+        return m_categoryStore->beginSaveOnLeaving();
+    };
+    navigationHooks.showCategoryIfSound = [this]() {
+        return showCategory([this]() { return m_categoryStore->loadCategoryIfSound(); });
+    };
+    navigationHooks.finishLeavingSave = [this]() { return m_categoryStore->finishSaveOnLeaving(); };
+    navigationHooks.takeBackLeftCategory = [this]() {
+        showCategory([this]() {
+            m_categoryStore->takeBackLeftCategory();
+            return true;
+        });
     };
     navigationHooks.rememberPosition = [this]() {
         m_userSettings.rememberLastPage(m_columns.selectedCategory(), m_tabs->currentIndex());
@@ -879,11 +895,20 @@ void TForm1::wireReminder()
 
 void TForm1::LoadCategory()
 {
+    showCategory([this]() {
+        m_categoryStore->LoadCategory();
+        return true;
+    });
+}
+
+bool TForm1::showCategory(const std::function<bool()>& load)
+{
     m_freeform->leaveSpecialModes();
     m_elements->setUserFont(user().userFontMain);
     m_elements->setWordWrap(user().userWordWrap);
-    m_categoryStore->LoadCategory();
+    const bool shown = load();
     m_pageTabs->activateOrDeactivatePageIcons();
+    return shown;
 }
 
 void TForm1::SaveCategory()

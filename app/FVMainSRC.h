@@ -136,6 +136,8 @@ public:
     TSearch& search() { return *m_search; }
     TCategoryManagement& categoryManagement() { return *m_categoryManagement; }
     void LoadCategory();
+    // Fonts and page buttons around a load of the selected category; load's result.
+    bool showCategory(const std::function<bool()>& load);
     void SaveCategory();
     // Taking the selected category for editing: every command that changes a
     // page calls this first and does nothing when it answers false.

@@ -47,6 +47,14 @@ void setLineColors(QLineEdit* edit, TColor font, TColor background)
     edit->setPalette(palette);
 }
 
+// Tabs a record shows: its pages, or those of the empty form.
+int tabCountOf(const TCategoryRecord& record)
+{
+    if (record.empty || record.pages.empty())
+        return int(defaultCategoryPages().size());
+    return qMin<int>(int(record.pages.size()), kMaxPagesPerCategory);
+}
+
 }  // namespace
 
 QString categorySavedByAnotherMessage(const QString& keptIn)
@@ -72,10 +80,26 @@ std::vector<TCategoryPage> defaultCategoryPages()
     return pages;
 }
 
+// What a save on leaving the category works from and leaves: the background
+// thread writes bytes and result; the window's thread reads them after done.
+struct TCategoryStore::TLeavingSave
+{
+    QString file;
+    TCategoryRecord record;
+    int tab = 0;
+    double timestamp = -1;
+    TFileVersion version;  // of the file the category was read from
+    QByteArray bytes;
+    TSafeSaveResult result;
+    std::future<void> done;
+};
+
 TCategoryStore::TCategoryStore(TRunState& state, TPageElements& elements, QObject* parent)
     : QObject(parent), m_state(state), m_elements(elements)
 {
 }
+
+TCategoryStore::~TCategoryStore() = default;
 
 bool TCategoryStore::pageMayHold(int page, const TSearchMatcher& matcher) const
 {
@@ -100,10 +124,20 @@ void TCategoryStore::emergency(bool showMessage)
 
 void TCategoryStore::LoadCategory()
 {
+    loadCategory(false);
+}
+
+bool TCategoryStore::loadCategoryIfSound()
+{
+    return loadCategory(true);
+}
+
+bool TCategoryStore::loadCategory(bool onlyIfSound)
+{
     if (m_saving) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("LoadCategory: Already saving!"));
         emergency(true);
-        return;
+        return false;
     }
     m_loading = true;
     m_elements.setLoading(true);
@@ -112,6 +146,17 @@ void TCategoryStore::LoadCategory()
     m_fileVersion = TFileVersion();
     TInternalLoadSaveState state =
         readXmlBytes(file, m_state.firstStart ? 1 : 10000, bytes, &m_fileTimestamp, &m_fileVersion);
+    // Nothing but a sound file is shown without asking: the rest waits for a load of the usual kind.
+    const auto notSound = [this, onlyIfSound](TInternalLoadSaveState read) {
+        if (!onlyIfSound || read == RESULT_LOADSAVEOKAY)
+            return false;
+        m_earlyPage = 0;
+        m_elements.setLoading(false);
+        m_loading = false;
+        return true;
+    };
+    if (notSound(state))
+        return false;
     TCategoryRecord record;
     TCreateResult created = TCreateResult::Exists;
     switch (state) {
@@ -120,7 +165,7 @@ void TCategoryStore::LoadCategory()
         emergency(false);
         m_elements.setLoading(false);
         m_loading = false;
-        return;
+        return false;
     case RESULT_ERRORNOTEXISTS:
         created = createEmptyCategoryFile(file);
         // Another instance may have saved it in the meantime: then read what it wrote.
@@ -128,9 +173,9 @@ void TCategoryStore::LoadCategory()
             m_reloadedAfterRace = true;
             m_elements.setLoading(false);
             m_loading = false;
-            LoadCategory();
+            const bool loaded = loadCategory(false);
             m_reloadedAfterRace = false;
-            return;
+            return loaded;
         }
         break;
     case RESULT_LOADSAVEOKAY:
@@ -139,6 +184,8 @@ void TCategoryStore::LoadCategory()
     default:
         break;
     }
+    if (notSound(state))
+        return false;
     if (state == RESULT_ERRORINDEX || state == RESULT_ERRORPARSE || state == RESULT_ERROREMPTY) {
         // While the user is asked, neither the category shown before nor a page
         // of this one shown early stands under this category's name.
@@ -148,7 +195,7 @@ void TCategoryStore::LoadCategory()
                                QStringLiteral("Category"))) {
             m_elements.setLoading(false);
             m_loading = false;
-            return;
+            return false;
         }
         // The damaged file is set aside: the user goes on with what could be read.
         const TCategoryRecord readable = std::move(record);
@@ -166,8 +213,7 @@ void TCategoryStore::LoadCategory()
         }
     }
     const bool unwritten = created == TCreateResult::Failed;
-    const int pageCount = record.empty || record.pages.empty() ? int(defaultCategoryPages().size())
-                                       : qMin<int>(int(record.pages.size()), kMaxPagesPerCategory);
+    const int pageCount = tabCountOf(record);
     int tab = 0;
     if (m_state.windowBeingCreated && m_hooks.rememberedPage) {
         const int remembered = m_hooks.rememberedPage();
@@ -194,6 +240,7 @@ void TCategoryStore::LoadCategory()
     m_state.dirty.category = unwritten;
     m_elements.setLoading(false);
     m_loading = false;
+    return true;
 }
 
 TInternalLoadSaveState TCategoryStore::readWhileShowing(const QByteArray& bytes, TCategoryRecord& record)
@@ -523,6 +570,79 @@ TCategoryRecord TCategoryStore::currentRecord()
 
 void TCategoryStore::SaveCategory()
 {
+    saveCategory(nullptr);
+}
+
+bool TCategoryStore::beginSaveOnLeaving()
+{
+    m_pendingRtf.clear();
+    // In a streak of failed saves the usual save decides, without a detour over the next category.
+    if (!m_state.dirty.category || m_saving || m_leaving || m_state.SaveErrorShown || m_state.sessionEnding)
+        return false;
+    auto job = std::make_unique<TLeavingSave>();
+    job->file = m_hooks.fileName ? m_hooks.fileName() : QString();
+    job->record = currentRecord();
+    job->tab = m_elements.tabs()->currentIndex();
+    job->timestamp = m_fileTimestamp;
+    job->version = m_fileVersion;
+    // The widgets are filled with the next category before the save ends, so
+    // no field is marked as matching the file: the next read marks them.
+    m_pendingRtf.clear();
+    TLeavingSave* save = job.get();
+    // Where no thread can be started, the save runs when it is waited for.
+    job->done = std::async(std::launch::async | std::launch::deferred, [save] {
+        save->bytes = writeCategoryFile(save->record);
+        save->result = safeSaveBytes(save->file, save->bytes, &save->version);
+    });
+    m_leaving = std::move(job);
+    return true;
+}
+
+bool TCategoryStore::finishSaveOnLeaving()
+{
+    if (!m_leaving)
+        return true;
+    try {
+        m_leaving->done.get();
+    } catch (...) {
+        // As in the usual save: an attempt that threw counts as a write that failed.
+        m_leaving->result = TSafeSaveResult();
+        m_leaving->result.failedStep = TSafeSaveResult::TStep::WriteTemp;
+    }
+    if (!m_leaving->result.ok())
+        return false;
+    m_leaving.reset();
+    m_state.SaveErrorShown = false;
+    if (m_hooks.showSavingIndication)
+        m_hooks.showSavingIndication();
+    return true;
+}
+
+void TCategoryStore::takeBackLeftCategory()
+{
+    if (!m_leaving)
+        return;
+    std::unique_ptr<TLeavingSave> left = std::move(m_leaving);
+    m_loading = true;
+    m_elements.setLoading(true);
+    m_earlyPage = 0;
+    m_fileTimestamp = left->timestamp;
+    m_fileVersion = left->version;
+    const int tab = left->tab >= 0 && left->tab < tabCountOf(left->record) ? left->tab : 0;
+    // The record is in tab order: tab t shows page t + 1 again.
+    applyRecord(std::move(left->record), tab + 1);
+    m_elements.tabs()->setCurrentIndex(tab);
+    showTab(tab);
+    if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
+        first->setFocus();
+    m_elements.setLoading(false);
+    m_loading = false;
+    m_state.dirty.category = true;
+    saveCategory(std::move(left));
+}
+
+void TCategoryStore::saveCategory(std::unique_ptr<TLeavingSave> failedAttempt)
+{
     m_pendingRtf.clear();
     if (!m_state.dirty.category)
         return;
@@ -539,9 +659,16 @@ void TCategoryStore::SaveCategory()
     // place names the files that hold the notes and ends the program.
     QByteArray bytes;
     const bool saved = saveWithFailurePolicy(m_state, file, m_state.dirty.category, [&](bool) {
-        m_pendingRtf.clear();
-        bytes = writeCategoryFile(currentRecord());
-        result = safeSaveBytes(file, bytes, &m_fileVersion);
+        if (failedAttempt) {
+            // Made while the next category was shown: it counts as the first attempt.
+            bytes = std::move(failedAttempt->bytes);
+            result = failedAttempt->result;
+            failedAttempt.reset();
+        } else {
+            m_pendingRtf.clear();
+            bytes = writeCategoryFile(currentRecord());
+            result = safeSaveBytes(file, bytes, &m_fileVersion);
+        }
         return result.failedStep != TStep::CreateTemp && result.failedStep != TStep::WriteTemp;
     });
     if (!saved) {

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TPageElements;
@@ -41,11 +42,25 @@ public:
     };
 
     TCategoryStore(TRunState& state, TPageElements& elements, QObject* parent = nullptr);
+    ~TCategoryStore() override;
 
     void setHooks(THooks hooks) { m_hooks = std::move(hooks); }
 
     void LoadCategory();
     void SaveCategory();
+    // LoadCategory for a file that reads as sound; for any other (missing,
+    // locked, damaged) nothing is asked or written, and the result is false.
+    bool loadCategoryIfSound();
+
+    // Leaving the category, its save runs beside the reading and showing of
+    // the next one. beginSaveOnLeaving starts it when the category holds
+    // changes; finishSaveOnLeaving waits for it and is true when the file was
+    // written. When it was not, takeBackLeftCategory shows the category left
+    // again as it was, marked, and goes on with its save the usual way, the
+    // attempt that failed counting as the first.
+    bool beginSaveOnLeaving();
+    bool finishSaveOnLeaving();
+    void takeBackLeftCategory();
     // Writes the empty form only where no file of that name exists.
     TCreateResult createEmptyCategoryFile(const QString& fileName);
 
@@ -75,6 +90,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct TLeavingSave;
+    bool loadCategory(bool onlyIfSound);
+    void saveCategory(std::unique_ptr<TLeavingSave> failedAttempt);
     void markFieldsTheDesignDoesNotShow(int page);
     // refilledPage (from 1; 0: none) is the page shown next: its widgets stay as
     // they are until realizePage fills them in place.
@@ -111,6 +129,7 @@ private:
         QByteArray rtf;
     };
     std::vector<TPendingRtf> m_pendingRtf;  // written by the save in progress
+    std::unique_ptr<TLeavingSave> m_leaving;  // the save of the category being left
 };
 
 // What the user is told when a save found the category saved by another instance.

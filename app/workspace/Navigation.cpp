@@ -126,15 +126,43 @@ void TNavigation::CategorySelected(int number)
     }
     call(m_hooks.forgetActiveElement);
     call(m_hooks.resetSearchContinuation);
-    if (!leaveCategory()) {
+    const int column = selectedColumn();
+    const int left = selectedCategory();
+    const auto select = [this, column](int category) {
+        m_columns.setSelection(column, category);
+        m_buttons.arrangeCategoryButtons(category);
+    };
+    if (!leaveFor([&] { select(number); }, [&] { select(left); })) {
         // The notes could not be written: stay with them.
         m_buttons.arrangeCategoryButtons(selectedCategory());
         return;
     }
-    m_columns.setSelection(selectedColumn(), number);
-    m_buttons.arrangeCategoryButtons(number);
-    call(m_hooks.LoadCategory);
     m_settings.markChanged();
+}
+
+bool TNavigation::leaveFor(const std::function<void()>& select, const std::function<void()>& selectBack)
+{
+    call(m_hooks.leaveSpecialModes);
+    if (m_hooks.beginLeavingSave && m_hooks.beginLeavingSave()) {
+        select();
+        const bool shown = m_hooks.showCategoryIfSound && m_hooks.showCategoryIfSound();
+        if (m_hooks.finishLeavingSave && m_hooks.finishLeavingSave()) {
+            // A file that needs questions is loaded now, the category left being safe.
+            if (!shown)
+                call(m_hooks.LoadCategory);
+            return true;
+        }
+        // Not written: the category left comes back with its text before anything is asked.
+        selectBack();
+        call(m_hooks.takeBackLeftCategory);
+        if (m_hooks.categoryUnsaved && m_hooks.categoryUnsaved())
+            return false;
+    } else if (!leaveCategory()) {
+        return false;
+    }
+    select();
+    call(m_hooks.LoadCategory);
+    return true;
 }
 
 void TNavigation::columnKey(int column)

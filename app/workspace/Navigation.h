@@ -21,12 +21,24 @@ public:
         std::function<void()> saveUserData;
         std::function<void()> leaveSpecialModes;
         std::function<void()> SaveCategory;
-        std::function<bool()> categoryUnsaved;  // true while the category holds changes not in its file
+        // True while the category may not be left: it holds changes not in its
+        // file, or the program is ending after a failure.
+        std::function<bool()> categoryUnsaved;
         std::function<void()> testColumnsTimestampAndReloadIfChanged;
         std::function<void()> LoadCategory;
         std::function<void()> forgetActiveElement;
         std::function<void()> resetSearchContinuation;
         std::function<void()> rememberPosition;  // the shown category and tab into the column's record
+        // The save of a category left for another of its column runs while the
+        // other is read and shown. beginLeavingSave starts it (false: nothing
+        // to save, or it goes the usual way); showCategoryIfSound is LoadCategory
+        // for a sound file and asks nothing otherwise (false); finishLeavingSave
+        // waits and is true when the file was written; takeBackLeftCategory
+        // shows the category left again and goes on with its save the usual way.
+        std::function<bool()> beginLeavingSave;
+        std::function<bool()> showCategoryIfSound;
+        std::function<bool()> finishLeavingSave;
+        std::function<void()> takeBackLeftCategory;
     };
 
     TNavigation(TUserSettings& settings, TColumns& columns, TCategoryButtons& buttons, TPageTabs& tabs,
@@ -62,6 +74,9 @@ public:
 private:
     // Saves the category before it is left; false when it still holds unsaved changes.
     bool leaveCategory();
+    // Leaves the category for the one select selects and shows that one; on a
+    // failed save the one selectBack selects again stays. False when it stays.
+    bool leaveFor(const std::function<void()>& select, const std::function<void()>& selectBack);
     void switchColumn(int column, int category, int page);
     void call(const std::function<void()>& hook) const
     {

@@ -5,6 +5,7 @@
 #include "CodePage1252.h"
 #include "FileOperations.h"
 #include "RunState.h"
+#include "SafeSave.h"
 #include "TestContext.h"
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
@@ -590,6 +591,96 @@ private Q_SLOTS:
     }
 
     // A field the design did not show becomes an ordinary field once a design shows it.
+    // The save of a category being left runs while the next one is read and
+    // shown. Written, the file holds the change; not written, the category left
+    // comes back as it was, on its tab, before its save goes the usual way.
+    void aSaveOnLeavingThatFailsBringsTheCategoryBack_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("written") << "none";
+        QTest::newRow("folder gone: asked once, stays marked") << "folder";
+        QTest::newRow("move into place fails: the file with the notes is named") << "rename";
+        QTest::newRow("saved by another meanwhile: the change is kept beside") << "another";
+    }
+    void aSaveOnLeavingThatFailsBringsTheCategoryBack()
+    {
+        QFETCH(QString, failure);
+        TTestContext context;
+        const QString left = tutorialCopy("04-01-Category.nbw");
+        const QString next = m_dir.filePath("04-02-Category.nbw");
+        const QByteArray other = writeCategoryFile(CategoryFixtures::baseRecord());
+        QVERIFY(safeSaveBytes(next, other).ok());
+        TWorkspace ws(left);
+        ws.store->LoadCategory();
+        QStringList captions;
+        for (int tab = 0; tab < ws.tabs.count(); ++tab)
+            captions << ws.tabs.tabText(tab);
+        ws.tabs.setCurrentIndex(1);
+        ws.store->showTab(1);
+        QTextCursor(ws.notebook.findChild<QTextEdit*>("page2rich1")->document()).insertText("KEEP ");
+        QVERIFY(ws.state.dirty.category);
+        if (failure == "folder") {
+            ws.fileName = m_dir.filePath("gone/04-01-Category.nbw");
+            context.scripted.queueAnswer(TAnswer::No);
+        } else if (failure == "rename") {
+            context.failRename = [](int, const QString&, const QString&) { return true; };
+        } else if (failure == "another") {
+            QVERIFY(safeSaveBytes(left, other).ok());
+        }
+
+        const QString leftName = ws.fileName;
+        QVERIFY(ws.store->beginSaveOnLeaving());
+        ws.fileName = next;
+        QVERIFY(ws.store->loadCategoryIfSound());
+        QVERIFY(ws.notebook.currentWidget()->findChild<QTextEdit*>("page1rich1")->toPlainText().contains("alpha one"));
+        const bool written = ws.store->finishSaveOnLeaving();
+        QCOMPARE(written, failure == "none");
+        if (written) {
+            QVERIFY(readAll(left).contains("KEEP "));
+            QVERIFY(!ws.state.dirty.category);
+            QCOMPARE(ws.tabs.tabText(0), QStringLiteral("Alpha"));
+            return;
+        }
+        ws.fileName = leftName;
+        ws.store->takeBackLeftCategory();
+        context.failRename = nullptr;
+        if (failure == "another") {
+            // The other instance's version is shown; the change waits in a file beside it.
+            QCOMPARE(readAll(left), other);
+            const QStringList kept = QDir(m_dir.path()).entryList({"04-01-Category-kept-*.nbw"});
+            QCOMPARE(kept.size(), 1);
+            QVERIFY(readAll(m_dir.filePath(kept[0])).contains("KEEP "));
+            QVERIFY(!ws.state.dirty.category);
+            QFile::remove(m_dir.filePath(kept[0]));
+            return;
+        }
+        QStringList shown;
+        for (int tab = 0; tab < ws.tabs.count(); ++tab)
+            shown << ws.tabs.tabText(tab);
+        QCOMPARE(shown, captions);
+        QCOMPARE(ws.tabs.currentIndex(), 1);
+        QTextEdit* field = ws.notebook.currentWidget()->findChild<QTextEdit*>("page2rich1");
+        QVERIFY(field && field->toPlainText().startsWith("KEEP "));
+        if (failure == "folder") {
+            QVERIFY(ws.state.dirty.category);
+            QCOMPARE(context.scripted.texts(TScriptedTalk::TKind::Question).size(), 1);
+            QVERIFY(ws.state.SaveErrorShown);
+            QVERIFY(ws.emergencies.isEmpty());
+            // What came back is what the next save writes.
+            ws.fileName = left;
+            ws.store->SaveCategory();
+            QVERIFY(!ws.state.dirty.category);
+            QVERIFY(readAll(left).contains("KEEP "));
+        } else {
+            QCOMPARE(ws.emergencies, QList<bool>({true}));
+            const QString message = context.scripted.texts(TScriptedTalk::TKind::Error).value(0);
+            const QString temp = message.mid(message.indexOf(m_dir.path())).section("\r\n", 0, 0);
+            QVERIFY2(readAll(temp).contains("KEEP "), qPrintable(message));
+            QVERIFY(!readAll(left).contains("KEEP "));
+            QFile::remove(temp);
+        }
+    }
+
     void fieldsBeyondTheDesignFollowTheUserOnceShown()
     {
         TTestContext context;

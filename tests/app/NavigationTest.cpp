@@ -1,4 +1,5 @@
 #include "CategoryFile.h"
+#include "TestFiles.h"
 #include "FormRun.h"
 #include "LoadSaveColumn.h"
 #include "pages/PageElements.h"
@@ -262,6 +263,61 @@ private Q_SLOTS:
         QVERIFY(!buttons.button(2)->isHidden());
     }
 
+    // Leaving a changed category, its save runs while the next one is read:
+    // then its file holds the change, also when the next category had no file
+    // yet. A save that fails brings the category left back with its text.
+    void leavingSavesWhileTheNextCategoryIsShown_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("next one read") << "read";
+        QTest::newRow("next one without a file") << "missing";
+        QTest::newRow("save fails") << "fails";
+    }
+    void leavingSavesWhileTheNextCategoryIsShown()
+    {
+        QFETCH(QString, kind);
+        form().show();
+        TNavigation& navigation = form().navigation();
+        const QString left = categoryFile(1, 1);
+        const QString next = categoryFile(1, 4);
+        if (kind == "missing")
+            QVERIFY(QFile::remove(next));
+        const auto firstField = [this]() {
+            return form().pageElements().textField(form().pageElements().pageOfTab(tabs()->currentIndex()) + 1, 1);
+        };
+        form().pageTabs().showPage(1);
+        QTest::keyClicks(firstField(), "KEEP");
+        QVERIFY(form().runState().dirty.category);
+        if (kind == "fails")
+            m_run->context.failRename = [](int, const QString&, const QString&) { return true; };
+        navigation.btnCategoryClick(4);
+        m_run->context.failRename = nullptr;
+
+        if (kind == "fails") {
+            // The program ends, showing the category left with its text.
+            QVERIFY(form().runState().emergency);
+            QCOMPARE(m_run->endings.size(), 1);
+            QCOMPARE(navigation.selectedCategory(), 1);
+            QCOMPARE(tabs()->currentIndex(), 1);
+            QVERIFY(firstField()->toPlainText().contains("KEEP"));
+            QVERIFY(!readAll(left).contains("KEEP"));
+            const QString message = m_run->context.scripted.texts(TScriptedTalk::TKind::Error).value(0);
+            const QString temp = message.mid(message.indexOf(m_folder->path())).section("\r\n", 0, 0);
+            QVERIFY2(readAll(temp).contains("KEEP"), qPrintable(message));
+            return;
+        }
+        QCOMPARE(navigation.selectedCategory(), 4);
+        QVERIFY(!form().runState().dirty.category);
+        QVERIFY(readAll(left).contains("KEEP"));
+        TCategoryRecord shown;
+        QCOMPARE(loadCategoryFile(next, shown), RESULT_LOADSAVEOKAY);
+        QCOMPARE(tabs()->count(), shown.empty ? 2 : int(shown.pages.size()));
+        navigation.btnCategoryClick(1);
+        QCOMPARE(tabs()->currentIndex(), 0);
+        form().pageTabs().showPage(1);
+        QVERIFY(firstField()->toPlainText().contains("KEEP"));
+    }
+
     void keyboardNavigation()
     {
         form().show();
@@ -321,6 +377,64 @@ private Q_SLOTS:
         QCOMPARE(loads, 0);
         QCOMPARE(navigation.selectedColumn(), 1);
         QCOMPARE(navigation.selectedCategory(), 1);
+    }
+
+    // A save that fails while the next category is shown: the category left is
+    // selected again before it is taken back, and left after all only when its
+    // save then goes through (the user's retry).
+    void failedSaveWhileTheNextShowsTakesTheCategoryBack_data()
+    {
+        QTest::addColumn<bool>("retrySaves");
+        QTest::newRow("still not saved") << false;
+        QTest::newRow("saved on retry") << true;
+    }
+    void failedSaveWhileTheNextShowsTakesTheCategoryBack()
+    {
+        QFETCH(bool, retrySaves);
+        TTestContext context;
+        QTemporaryDir dir;
+        TRunState state;
+        TUserSettings settings(dir.path(), state);
+        TColumns columns(dir.path(), state);
+        columns.column(1) = defaultColumn(1);
+        columns.setSelection(1, 1);
+        TCategoryButtons buttons;
+        QStackedWidget notebook;
+        QTabBar tabBar;
+        TPageElements elements(&notebook, &tabBar);
+        TPageTabs pageTabs(elements, nullptr, nullptr, nullptr);
+        TNavigation navigation(settings, columns, buttons, pageTabs);
+        QStringList calls;
+        const auto step = [&](const char* name) { calls << name + QString::number(columns.selectedCategory()); };
+        bool unsaved = true;
+        TNavigation::THooks hooks;
+        hooks.SaveCategory = [&]() { step("save "); };
+        hooks.categoryUnsaved = [&]() { return unsaved; };
+        hooks.LoadCategory = [&]() { step("load "); };
+        hooks.beginLeavingSave = [&]() {
+            step("begin ");
+            return true;
+        };
+        hooks.showCategoryIfSound = [&]() {
+            step("show ");
+            return true;
+        };
+        hooks.finishLeavingSave = [&]() {
+            step("finish ");
+            return false;
+        };
+        hooks.takeBackLeftCategory = [&]() {
+            step("back ");
+            unsaved = !retrySaves;
+        };
+        navigation.setHooks(hooks);
+
+        navigation.btnCategoryClick(3);
+        QStringList expected{"begin 1", "show 3", "finish 3", "back 1"};
+        if (retrySaves)
+            expected << "load 3";
+        QCOMPARE(calls, expected);
+        QCOMPARE(navigation.selectedCategory(), retrySaves ? 3 : 1);
     }
 };
 
