@@ -37,20 +37,22 @@ QString fieldName(int page, int field)
     return QStringLiteral("page%1rich%2").arg(page).arg(field);
 }
 
+// Lines are styled again at every change of category: what is already so is
+// left alone, since each setter updates and lays out the line again.
 void styleLineEdit(QLineEdit* edit, const QString& family, bool bold)
 {
-    edit->setAlignment(Qt::AlignHCenter);
-    edit->setFrame(false);
+    if (edit->alignment() != Qt::AlignHCenter)
+        edit->setAlignment(Qt::AlignHCenter);
+    if (edit->hasFrame())
+        edit->setFrame(false);
     edit->setAutoFillBackground(true);
     QFont font = edit->font();
     if (!family.isEmpty())
         font.setFamily(family);
     font.setBold(bold);
-    edit->setFont(font);
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    palette.setColor(QPalette::Text, Qt::black);
-    edit->setPalette(palette);
+    if (!edit->testAttribute(Qt::WA_SetFont) || font != edit->font())
+        edit->setFont(font);
+    setPaletteColors(edit, {{QPalette::Base, Qt::white}, {QPalette::Text, Qt::black}});
 }
 
 bool documentHasObject(const QTextDocument* document)
@@ -65,6 +67,19 @@ bool documentHasObject(const QTextDocument* document)
 }
 
 }  // namespace
+
+void setPaletteColors(QWidget* widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colors)
+{
+    QPalette palette = widget->palette();
+    bool set = true;
+    for (const auto& [role, color] : colors) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            set = set && palette.isBrushSet(group, role) && palette.brush(group, role) == QBrush(color);
+        palette.setColor(role, color);
+    }
+    if (!set)
+        widget->setPalette(palette);
+}
 
 TPageElements::TPageElements(QStackedWidget* notebook, QTabBar* tabs, QObject* parent)
     : QObject(parent), m_notebook(notebook), m_tabs(tabs)
@@ -99,22 +114,66 @@ QWidget* TPageElements::page(int page) const
     return m_notebook->widget(page - 1);
 }
 
+const TPageElements::TPageIndex& TPageElements::pageIndex(int p) const
+{
+    TPageIndex& index = m_pageIndex[size_t(p)];
+    if (index.built)
+        return index;
+    index = TPageIndex();
+    index.built = true;
+    const QString prefix = pageName(p).toLower();
+    const QString title = titleName(p);
+    // The first child of a name counts, as a search by name would find it.
+    for (QObject* child : page(p)->children()) {
+        const QString name = child->objectName();
+        if (!name.startsWith(prefix))
+            continue;
+        const QStringView rest = QStringView(name).mid(prefix.size());
+        if (auto* line = qobject_cast<QLineEdit*>(child)) {
+            if (name == title) {
+                if (!index.title)
+                    index.title = line;
+            } else if (rest.startsWith(u"de")) {
+                bool ok = false;
+                const int f = rest.mid(2).toInt(&ok);
+                if (ok && f >= 1 && f <= kMaxFieldsPerPage && name == descriptionName(p, f) &&
+                    !index.descriptions[size_t(f)])
+                    index.descriptions[size_t(f)] = line;
+            }
+        } else if (auto* field = qobject_cast<QTextEdit*>(child); field && rest.startsWith(u"rich")) {
+            bool ok = false;
+            const int f = rest.mid(4).toInt(&ok);
+            if (ok && f >= 1 && f <= kMaxFieldsPerPage && name == fieldName(p, f) && !index.fields[size_t(f)])
+                index.fields[size_t(f)] = field;
+        }
+    }
+    return index;
+}
+
+void TPageElements::followName(QWidget* element, int p)
+{
+    connect(element, &QObject::objectNameChanged, this, [this, p]() { m_pageIndex[size_t(p)].built = false; });
+}
+
 QLineEdit* TPageElements::titleLine(int p) const
 {
-    QWidget* host = page(p);
-    return host ? host->findChild<QLineEdit*>(titleName(p), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!page(p))
+        return nullptr;
+    return pageIndex(p).title;
 }
 
 QLineEdit* TPageElements::descriptionLine(int p, int f) const
 {
-    QWidget* host = page(p);
-    return host ? host->findChild<QLineEdit*>(descriptionName(p, f), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!page(p) || f < 1 || f > kMaxFieldsPerPage)
+        return nullptr;
+    return pageIndex(p).descriptions[size_t(f)];
 }
 
 QTextEdit* TPageElements::textField(int p, int f) const
 {
-    QWidget* host = page(p);
-    return host ? host->findChild<QTextEdit*>(fieldName(p, f), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!page(p) || f < 1 || f > kMaxFieldsPerPage)
+        return nullptr;
+    return pageIndex(p).fields[size_t(f)];
 }
 
 QLineEdit* TPageElements::getTitleLineOfPageIfMissingCreate(int p)
@@ -129,6 +188,9 @@ QLineEdit* TPageElements::getTitleLineOfPageIfMissingCreate(int p)
     }
     auto* edit = new QLineEdit(host);
     edit->setObjectName(titleName(p));
+    if (m_pageIndex[size_t(p)].built)
+        m_pageIndex[size_t(p)].title = edit;
+    followName(edit, p);
     edit->hide();
     styleLineEdit(edit, fontFamily(), true);
     LineTextLimits::applyTo(edit);
@@ -152,6 +214,9 @@ QLineEdit* TPageElements::getDescriptionLineIfMissingCreate(int p, int f)
     }
     auto* edit = new QLineEdit(host);
     edit->setObjectName(descriptionName(p, f));
+    if (m_pageIndex[size_t(p)].built)
+        m_pageIndex[size_t(p)].descriptions[size_t(f)] = edit;
+    followName(edit, p);
     edit->hide();
     edit->setGeometry(10, 10, 1, 1);
     styleLineEdit(edit, fontFamily(), false);
@@ -175,6 +240,9 @@ QTextEdit* TPageElements::getTextFieldIfMissingCreate(int p, int f)
     }
     auto* edit = new QTextEdit(host);
     edit->setObjectName(fieldName(p, f));
+    if (m_pageIndex[size_t(p)].built)
+        m_pageIndex[size_t(p)].fields[size_t(f)] = edit;
+    followName(edit, p);
     edit->hide();
     edit->setGeometry(10, 10, 1, 1);
     edit->setFrameShape(QFrame::NoFrame);
@@ -337,9 +405,7 @@ void TPageElements::clearTextField(QTextEdit* field)
         return;
     FieldContent::clear(field);
     field->setAlignment(Qt::AlignLeft);
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, Qt::white);
-    field->setPalette(palette);
+    setPaletteColors(field, {{QPalette::Base, Qt::white}});
     field->setCurrentCharFormat(QTextCharFormat());
     field->document()->setModified(false);
 }

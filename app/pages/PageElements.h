@@ -3,12 +3,17 @@
 #include "CategoryFile.h"
 #include "PageDesignNames.h"
 
+#include <QColor>
 #include <QObject>
+#include <QPalette>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -34,6 +39,11 @@ struct PageLayout
     uint8_t design = kPageDesignUndefined;
     std::array<FieldSlot, kMaxFieldsPerPage + 1> slots{};  // 1..64; 0 unused
 };
+
+// Sets colors of a widget's palette for every color group, and the palette only
+// when one of them was not set to that color already (each setPalette updates
+// the widget and its children).
+void setPaletteColors(QWidget* widget, std::initializer_list<std::pair<QPalette::ColorRole, QColor>> colors);
 
 enum class TElementKind { TitleLine = 0, DescriptionLine = 1, TextField = 2, Unknown = 3 };
 
@@ -148,8 +158,22 @@ private:
     void checkTextLimit(QObject* element);
     QString fontFamily() const;
 
+    // The elements of a page by kind and number, as a walk over the page's
+    // children by name finds them; walked again after a name of the page changed.
+    struct TPageIndex
+    {
+        bool built = false;
+        QPointer<QLineEdit> title;
+        std::array<QPointer<QLineEdit>, kMaxFieldsPerPage + 1> descriptions;
+        std::array<QPointer<QTextEdit>, kMaxFieldsPerPage + 1> fields;
+    };
+    const TPageIndex& pageIndex(int page) const;
+    // The element's page indexes it again once its name changes.
+    void followName(QWidget* element, int page);
+
     QStackedWidget* m_notebook;
     QTabBar* m_tabs;
+    mutable std::array<TPageIndex, kMaxPagesPerCategory + 1> m_pageIndex;
     int m_createdPageCount = 0;
     std::array<PageLayout, kMaxPagesPerCategory + 1> m_layouts{};
     std::array<int, kMaxPagesPerCategory> m_pageOrder{};

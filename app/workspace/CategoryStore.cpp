@@ -41,10 +41,7 @@ TColor vclColor(const QColor& color)
 
 void setLineColors(QLineEdit* edit, TColor font, TColor background)
 {
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Text, qColor(font));
-    palette.setColor(QPalette::Base, qColor(background));
-    edit->setPalette(palette);
+    setPaletteColors(edit, {{QPalette::Text, qColor(font)}, {QPalette::Base, qColor(background)}});
 }
 
 // Tabs a record shows: its pages, or those of the empty form.
@@ -427,9 +424,7 @@ void TCategoryStore::realizePage(int p)
         description->setText(data.descriptionShown ? data.descriptionText : QString());
         description->setVisible(data.descriptionShown);
         setLineColors(description, data.descriptionFontColor, data.descriptionBackgroundColor);
-        QPalette palette = field->palette();
-        palette.setColor(QPalette::Base, qColor(data.backgroundColor));
-        field->setPalette(palette);
+        setPaletteColors(field, {{QPalette::Base, qColor(data.backgroundColor)}});
         if (data.empty || data.rtf.isEmpty())
             m_elements.clearTextField(field);
         else
