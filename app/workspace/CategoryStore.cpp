@@ -607,6 +607,9 @@ bool TCategoryStore::finishSaveOnLeaving()
     if (!m_leaving->result.ok())
         return false;
     m_leaving.reset();
+    // As after any save that went through; a category shown meanwhile was read
+    // as it is in its file, and one not shown yet sets this again as it loads.
+    m_state.dirty.category = false;
     m_state.SaveErrorShown = false;
     if (m_hooks.showSavingIndication)
         m_hooks.showSavingIndication();
