@@ -341,6 +341,27 @@ private Q_SLOTS:
     }
 };
 
+// The navigation with the parts it moves, on column 1, category 1, without a window.
+struct TNavigationParts
+{
+    TNavigationParts()
+    {
+        columns.column(1) = defaultColumn(1);
+        columns.setSelection(1, 1);
+    }
+    TTestContext context;
+    QTemporaryDir dir;
+    TRunState state;
+    TUserSettings settings{dir.path(), state};
+    TColumns columns{dir.path(), state};
+    TCategoryButtons buttons;
+    QStackedWidget notebook;
+    QTabBar tabBar;
+    TPageElements elements{&notebook, &tabBar};
+    TPageTabs pageTabs{elements, nullptr, nullptr, nullptr};
+    TNavigation navigation{settings, columns, buttons, pageTabs};
+};
+
 // Leaving a category whose save fails keeps the user where they are.
 class LeavingTest : public QObject
 {
@@ -349,19 +370,8 @@ class LeavingTest : public QObject
 private Q_SLOTS:
     void failedSaveKeepsTheCategory()
     {
-        TTestContext context;
-        QTemporaryDir dir;
-        TRunState state;
-        TUserSettings settings(dir.path(), state);
-        TColumns columns(dir.path(), state);
-        columns.column(1) = defaultColumn(1);
-        columns.setSelection(1, 1);
-        TCategoryButtons buttons;
-        QStackedWidget notebook;
-        QTabBar tabBar;
-        TPageElements elements(&notebook, &tabBar);
-        TPageTabs pageTabs(elements, nullptr, nullptr, nullptr);
-        TNavigation navigation(settings, columns, buttons, pageTabs);
+        TNavigationParts parts;
+        TNavigation& navigation = parts.navigation;
         int saves = 0;
         int loads = 0;
         TNavigation::THooks hooks;
@@ -391,21 +401,10 @@ private Q_SLOTS:
     void failedSaveWhileTheNextShowsTakesTheCategoryBack()
     {
         QFETCH(bool, retrySaves);
-        TTestContext context;
-        QTemporaryDir dir;
-        TRunState state;
-        TUserSettings settings(dir.path(), state);
-        TColumns columns(dir.path(), state);
-        columns.column(1) = defaultColumn(1);
-        columns.setSelection(1, 1);
-        TCategoryButtons buttons;
-        QStackedWidget notebook;
-        QTabBar tabBar;
-        TPageElements elements(&notebook, &tabBar);
-        TPageTabs pageTabs(elements, nullptr, nullptr, nullptr);
-        TNavigation navigation(settings, columns, buttons, pageTabs);
+        TNavigationParts parts;
+        TNavigation& navigation = parts.navigation;
         QStringList calls;
-        const auto step = [&](const char* name) { calls << name + QString::number(columns.selectedCategory()); };
+        const auto step = [&](const char* name) { calls << name + QString::number(navigation.selectedCategory()); };
         bool unsaved = true;
         TNavigation::THooks hooks;
         hooks.SaveCategory = [&]() { step("save "); };
