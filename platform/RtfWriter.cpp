@@ -484,6 +484,10 @@ void TWriter::writeBlock(const QTextBlock& block, int nesting, const char* endMa
     }
     if (!m_fieldHref.isEmpty())
         closeField();
+    // An empty line is as high as its paragraph mark's font: written in the
+    // format of the line before, it would grow or shrink when read back.
+    if (block.length() <= 1 && !list)
+        writeRunFormat(block.charFormat());
     m_out += endMark;
     lineBreak();
 }

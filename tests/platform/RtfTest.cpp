@@ -31,6 +31,8 @@ QString describe(const QTextDocument& doc)
                    .arg(b.textIndent())
                    .arg(block.textList() ? int(block.textList()->format().style()) : 0)
                    .arg(block.textList() ? block.textList()->itemText(block) : QString());
+        if (block.length() <= 1)
+            out += QStringLiteral("{empty line %1 pt}").arg(block.charFormat().fontPointSize());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QTextCharFormat c = f.charFormat();
@@ -151,6 +153,19 @@ private Q_SLOTS:
             c.insertBlock(j);
             c.insertText("justified", baseFormat());
             c.insertBlock(QTextBlockFormat());
+        });
+        QTest::newRow("empty lines after other sizes") << TBuild([](QTextCursor& c) {
+            QTextCharFormat heading = baseFormat();
+            heading.setFontPointSize(16);
+            heading.setFontWeight(QFont::Bold);
+            c.insertText("Heading", heading);
+            c.insertBlock(QTextBlockFormat(), baseFormat());
+            c.insertBlock(QTextBlockFormat(), baseFormat());
+            c.insertText("body", baseFormat());
+            QTextCharFormat small = baseFormat();
+            small.setFontPointSize(7);
+            c.insertBlock(QTextBlockFormat(), small);
+            c.insertBlock(QTextBlockFormat(), heading);
         });
         QTest::newRow("lettered list with a parenthesis") << TBuild([](QTextCursor& c) {
             QTextListFormat letters;
