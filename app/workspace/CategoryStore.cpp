@@ -22,6 +22,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <chrono>
 #include <future>
 
 namespace {
@@ -597,6 +598,12 @@ bool TCategoryStore::finishSaveOnLeaving()
 {
     if (!m_leaving)
         return true;
+    // The flush to the disk takes longest, on a network share by far: what the
+    // window shows now is painted while it runs, not after it.
+    if (m_leaving->done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        if (QWidget* window = m_elements.notebook()->window(); window->isVisible())
+            window->repaint();
+    }
     try {
         m_leaving->done.get();
     } catch (...) {
