@@ -79,6 +79,19 @@ void parseToRecords(benchmark::State& state)
     }
 }
 
+// What the window needs before it can show a category: its bytes, and the
+// shown page read by itself (the whole file is read beside it on another thread).
+void readShownPage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QFile in(fixture().file);
+        in.open(QIODevice::ReadOnly);
+        const QByteArray bytes = in.readAll();
+        TCategoryPage page;
+        benchmark::DoNotOptimize(readCategoryPage(bytes, 1, page));
+    }
+}
+
 void parseByPages(benchmark::State& state)
 {
     const QString file = fixture().byPages[int(state.range(0))];
@@ -161,6 +174,7 @@ void saveCategory(benchmark::State& state)
 
 BENCHMARK(rawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseToRecords)->Unit(benchmark::kMillisecond);
+BENCHMARK(readShownPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(parseByPages)->Arg(10)->Arg(25)->Arg(50)->Unit(benchmark::kMillisecond);
 BENCHMARK(loadFirstPageVisible)->Unit(benchmark::kMillisecond);
 BENCHMARK(rawWrite)->Unit(benchmark::kMillisecond);
@@ -176,6 +190,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     std::printf("largest category: %lld bytes\n", (long long)fixture().bytes.size());
     TRatioReporter reporter({{"parseToRecords", "rawRead"},
+                             {"readShownPage", "rawRead"},
                              {"loadFirstPageVisible", "rawRead"},
                              {"saveCategory", "rawWrite"},
                              {"saveCategory", "rawWriteDurable"}});
