@@ -90,6 +90,7 @@ struct TCategoryStore::TLeavingSave
     QByteArray bytes;
     TSafeSaveResult result;
     std::future<void> done;
+    bool shown = false;  // the next category was loaded meanwhile
 };
 
 TCategoryStore::TCategoryStore(TRunState& state, TPageElements& elements, QObject* parent)
@@ -238,6 +239,8 @@ bool TCategoryStore::loadCategory(bool onlyIfSound)
     m_state.dirty.category = unwritten;
     m_elements.setLoading(false);
     m_loading = false;
+    if (m_leaving)
+        m_leaving->shown = true;
     return true;
 }
 
@@ -600,7 +603,7 @@ bool TCategoryStore::finishSaveOnLeaving()
         return true;
     // The flush to the disk takes longest, on a network share by far: what the
     // window shows now is painted while it runs, not after it.
-    if (m_leaving->done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (m_leaving->shown && m_leaving->done.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
         if (QWidget* window = m_elements.notebook()->window(); window->isVisible())
             window->repaint();
     }
