@@ -947,6 +947,8 @@ void TForm1::layoutPage(int page)
 {
     makePageDesign(*m_elements, page, m_notebook->size());
     PageFonts::applyToPage(*m_elements, page, pageFontSizes());
+    // A field emptied for this page may have held text when the face last changed.
+    PageFonts::applyFaceToPage(*m_elements, page, user().userFontMain);
 }
 
 PageFonts::TSizes TForm1::pageFontSizes() const

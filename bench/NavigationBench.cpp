@@ -8,7 +8,9 @@
 #include "CategoryFile.h"
 #include "FormRun.h"
 #include "LargeCategory.h"
+#include "pages/PageElements.h"
 #include "workspace/Navigation.h"
+#include "workspace/PageTabs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -54,6 +56,25 @@ void switchCategory(benchmark::State& state, bool dirty)
     for (auto _ : state) {
         if (dirty)
             form.runState().dirty.category = true;
+        form.navigation().btnCategoryClick(next);
+        QCoreApplication::processEvents();  // the first page is painted
+        next = 3 - next;
+    }
+}
+
+// The same after every page of the category left was shown once, as while
+// browsing: those pages' widgets hold its content.
+void switchAfterBrowsing(benchmark::State& state)
+{
+    TForm1& form = *fixture().run->form;
+    int next = 2;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int tab = 0; tab < form.pageElements().pageCount(); ++tab)
+            form.pageTabs().showPage(tab);
+        form.pageTabs().showPage(0);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
         form.navigation().btnCategoryClick(next);
         QCoreApplication::processEvents();  // the first page is painted
         next = 3 - next;
@@ -109,6 +130,8 @@ BENCHMARK(switchClean)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 BENCHMARK(switchDirty)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 BENCHMARK(rawReadWrite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 BENCHMARK(widgetFloor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+// Last: the pages it shows stay built for whatever runs after it.
+BENCHMARK(switchAfterBrowsing)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
 int main(int argc, char** argv)
 {
@@ -119,7 +142,8 @@ int main(int argc, char** argv)
     TRatioReporter reporter({{"switchClean/repeats:5_median", "widgetFloor/repeats:5_median"},
                              {"switchDirty/repeats:5_median", "widgetFloor/repeats:5_median"},
                              {"switchClean/repeats:5_median", "rawReadWrite/repeats:5_median"},
-                             {"switchDirty/repeats:5_median", "rawReadWrite/repeats:5_median"}});
+                             {"switchDirty/repeats:5_median", "rawReadWrite/repeats:5_median"},
+                             {"switchAfterBrowsing/repeats:5_median", "widgetFloor/repeats:5_median"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     fixture().run->form->ExitFolivo(true);

@@ -410,11 +410,9 @@ void TPageElements::clearTextField(QTextEdit* field)
     field->document()->setModified(false);
 }
 
-void TPageElements::clearCategoryFields(int keptPage)
+void TPageElements::clearCategoryFields()
 {
     for (int p = 1; p <= m_notebook->count(); ++p) {
-        if (p == keptPage)
-            continue;
         for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
             QTextEdit* field = textField(p, f);
             if (!field)
@@ -466,22 +464,12 @@ void TPageElements::clearPage(int tab)
 
 void TPageElements::ClearWholeCategory()
 {
-    clearWholeCategoryFor({QString(), QString()});
-}
-
-void TPageElements::clearWholeCategoryFor(const QStringList& captions, int keptPage)
-{
-    clearCategoryElements(keptPage);
-    setCategoryTabs(captions);
-}
-
-void TPageElements::clearCategoryElements(int keptPage)
-{
     const bool wasLoading = m_loading;
     m_loading = true;
-    clearCategoryFields(keptPage);
+    clearCategoryFields();
     clearCategoryTitlesAndDescriptions();
     m_loading = wasLoading;
+    setCategoryTabs({QString(), QString()});
 }
 
 void TPageElements::setCategoryTabs(const QStringList& captions)

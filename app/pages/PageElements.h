@@ -117,16 +117,11 @@ public:
     // Empties the page of a tab: caption "-", title and description lines, fields;
     // its design and what is shown or hidden stay.
     void clearPage(int tab);
-    // Fields of keptPage (from 1; 0: none) are left as they are: their caller
-    // fills them again at once, and emptying them first would cost as much.
-    void clearCategoryFields(int keptPage = 0);
+    void clearCategoryFields();
     void clearCategoryTitlesAndDescriptions();
+    // Every element of every page emptied, and two tabs without captions.
     void ClearWholeCategory();
-    // The same, leaving as many tabs as captions with those captions (from 1 to 50).
-    void clearWholeCategoryFor(const QStringList& captions, int keptPage = 0);
-    // Its two halves: every element emptied (the kept page's text fields excepted),
-    // then the tabs set to the captions, in their first order, the first one current.
-    void clearCategoryElements(int keptPage);
+    // The tabs set to the captions (from 1 to 50), in their first order, the first one current.
     void setCategoryTabs(const QStringList& captions);
     void makeAllFollowingPageElementsInvisible(int page, int firstField);
 

@@ -235,20 +235,24 @@ void applyFaceToField(QTextEdit* field, const QString& family)
         setBlankFieldFace(field, family);
 }
 
-void applyFaceToAllPages(TPageElements& elements, const QString& family)
+void applyFaceToPage(TPageElements& elements, int page, const QString& family)
 {
     if (family.isEmpty())
         return;
-    for (int page = 1; page <= elements.createdPageCount(); ++page) {
-        setLineFace(elements.titleLine(page), family);
-        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
-            QTextEdit* field = elements.textField(page, f);
-            if (!field)
-                break;
-            applyFaceToField(field, family);
-            setLineFace(elements.descriptionLine(page, f), family);
-        }
+    setLineFace(elements.titleLine(page), family);
+    for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
+        QTextEdit* field = elements.textField(page, f);
+        if (!field)
+            break;
+        applyFaceToField(field, family);
+        setLineFace(elements.descriptionLine(page, f), family);
     }
+}
+
+void applyFaceToAllPages(TPageElements& elements, const QString& family)
+{
+    for (int page = 1; page <= elements.createdPageCount(); ++page)
+        applyFaceToPage(elements, page, family);
 }
 
 }  // namespace PageFonts

@@ -45,6 +45,7 @@ void applyToAllPages(TPageElements& elements, const TSizes& sizes);
 // fields holding nothing but blanks (their text and what is typed next). A field
 // with text keeps the faces of its text. Sizes stay as they are.
 void applyFaceToField(QTextEdit* field, const QString& family);
+void applyFaceToPage(TPageElements& elements, int page, const QString& family);
 void applyFaceToAllPages(TPageElements& elements, const QString& family);
 
 }  // namespace PageFonts

@@ -190,6 +190,8 @@ bool TCategoryStore::loadCategory(bool onlyIfSound)
         // of this one shown early stands under this category's name.
         m_earlyPage = 0;
         applyRecord(TCategoryRecord());
+        m_elements.tabs()->setCurrentIndex(0);
+        showTab(0);
         if (!repairDamagedFile(file, QFileInfo(file).fileName(), categoryFileDescription(), state,
                                QStringLiteral("Category"))) {
             m_elements.setLoading(false);
@@ -226,7 +228,7 @@ bool TCategoryStore::loadCategory(bool onlyIfSound)
     if (earlyPageTaken)
         applyRecordAroundShownPage(std::move(record), m_earlyPage);
     else
-        applyRecord(std::move(record), tab + 1);
+        applyRecord(std::move(record));
     m_earlyPage = 0;
     m_elements.tabs()->setCurrentIndex(tab);
     if (!earlyPageTaken)
@@ -268,8 +270,6 @@ TInternalLoadSaveState TCategoryStore::readWhileShowing(const QByteArray& bytes,
     TCategoryPage early;
     if (readCategoryPage(bytes, page, early)) {
         m_earlyPage = page;
-        hidePagesBut(page);
-        m_elements.clearCategoryElements(m_refilledPage);
         m_realized.fill(false);
         setPageData(page, std::move(early));
         realizePage(page);
@@ -277,21 +277,6 @@ TInternalLoadSaveState TCategoryStore::readWhileShowing(const QByteArray& bytes,
     auto [state, read] = whole.get();
     record = std::move(read);
     return state;
-}
-
-void TCategoryStore::hidePagesBut(int refilledPage)
-{
-    // Widgets of pages shown before are emptied and hidden, never destroyed;
-    // those of the page shown next are filled in place instead, which spares
-    // emptying, hiding and showing again every field of it.
-    m_refilledPage = refilledPage >= 1 && refilledPage <= m_elements.createdPageCount() ? refilledPage : 0;
-    for (int p = 1; p <= m_elements.createdPageCount(); ++p) {
-        if (p == m_refilledPage)
-            continue;
-        if (QLineEdit* title = m_elements.titleLine(p))
-            title->hide();
-        m_elements.makeAllFollowingPageElementsInvisible(p, 1);
-    }
 }
 
 void TCategoryStore::setPageData(int p, TCategoryPage page)
@@ -335,11 +320,9 @@ QStringList TCategoryStore::setAllPageData(TCategoryRecord record, int keptPage)
     return captions;
 }
 
-void TCategoryStore::applyRecord(TCategoryRecord record, int refilledPage)
+void TCategoryStore::applyRecord(TCategoryRecord record)
 {
-    hidePagesBut(refilledPage);
-    const QStringList captions = setAllPageData(std::move(record), 0);
-    m_elements.clearWholeCategoryFor(captions, m_refilledPage);
+    m_elements.setCategoryTabs(setAllPageData(std::move(record), 0));
 }
 
 void TCategoryStore::applyRecordAroundShownPage(TCategoryRecord record, int shownPage)
@@ -435,18 +418,23 @@ void TCategoryStore::realizePage(int p)
             FieldContent::setFromRtf(field, data.rtf);
         field->document()->clearUndoRedoStacks();
     }
-    if (p == m_refilledPage) {
-        // What the page held beyond this one's fields must not show through.
-        for (int f = int(page.fields.size()) + 1; f <= kMaxFieldsPerPage; ++f) {
-            QTextEdit* field = m_elements.textField(p, f);
-            if (!field)
-                break;
-            m_elements.clearTextField(field);
+    // What the widgets held beyond this page's fields, for another page or
+    // category, must not show through, not even once a design shows more fields.
+    for (int f = int(page.fields.size()) + 1; f <= kMaxFieldsPerPage; ++f) {
+        QTextEdit* field = m_elements.textField(p, f);
+        QLineEdit* description = m_elements.descriptionLine(p, f);
+        if (!field && !description)
+            break;
+        if (field) {
+            if (!field->document()->isEmpty())
+                m_elements.clearTextField(field);
             field->hide();
-            if (QLineEdit* description = m_elements.descriptionLine(p, f))
-                description->hide();
         }
-        m_refilledPage = 0;
+        if (description) {
+            if (!description->text().isEmpty())
+                description->clear();
+            description->hide();
+        }
     }
     m_realized[size_t(p)] = true;
     if (m_hooks.layoutPage)
@@ -638,7 +626,7 @@ void TCategoryStore::takeBackLeftCategory()
     m_fileVersion = left->version;
     const int tab = left->tab >= 0 && left->tab < tabCountOf(left->record) ? left->tab : 0;
     // The record is in tab order: tab t shows page t + 1 again.
-    applyRecord(std::move(left->record), tab + 1);
+    applyRecord(std::move(left->record));
     m_elements.tabs()->setCurrentIndex(tab);
     showTab(tab);
     if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))

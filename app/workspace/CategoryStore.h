@@ -94,13 +94,14 @@ private:
     bool loadCategory(bool onlyIfSound);
     void saveCategory(std::unique_ptr<TLeavingSave> failedAttempt);
     void markFieldsTheDesignDoesNotShow(int page);
-    // refilledPage (from 1; 0: none) is the page shown next: its widgets stay as
-    // they are until realizePage fills them in place.
-    void applyRecord(TCategoryRecord record, int refilledPage = 0);
+    // Widgets of pages shown before keep what they held, out of sight and never
+    // destroyed, until their page is shown again: realizePage then fills every
+    // element of it in place. That spares emptying and hiding the widgets of
+    // every page ever shown at each change of category.
+    void applyRecord(TCategoryRecord record);
     // The same, when shownPage is already filled with the record's own page.
     void applyRecordAroundShownPage(TCategoryRecord record, int shownPage);
     TInternalLoadSaveState readWhileShowing(const QByteArray& bytes, TCategoryRecord& record);
-    void hidePagesBut(int refilledPage);
     void setPageData(int page, TCategoryPage data);
     QStringList setAllPageData(TCategoryRecord record, int keptPage);
     void realizePage(int page);
@@ -117,11 +118,9 @@ private:
     double m_fileTimestamp = -1;
     // The file the page shows, so a save never replaces one it has not seen.
     TFileVersion m_fileVersion;
-    // Per notebook page (1..50): the page as read and whether it has widgets.
+    // Per notebook page (1..50): the page as read and whether its widgets show it.
     std::array<TCategoryPage, kMaxPagesPerCategory + 1> m_pages{};
     std::array<bool, kMaxPagesPerCategory + 1> m_realized{};
-    // The page whose widgets still show the category before: filled in place.
-    int m_refilledPage = 0;
     int m_earlyPage = 0;  // filled while the whole file was still being read
     struct TPendingRtf
     {

@@ -534,6 +534,71 @@ private Q_SLOTS:
         }
     }
 
+    // Widgets of pages shown in the category before stay as they were until
+    // their page is shown in the next one: then nothing of the old content
+    // shows or is written, whatever the pages' field counts and titles.
+    void pagesShownBeforeKeepNothingOfTheirCategory_data()
+    {
+        QTest::addColumn<int>("afterPages");
+        QTest::newRow("as many pages") << 3;
+        QTest::newRow("fewer pages") << 2;
+    }
+    void pagesShownBeforeKeepNothingOfTheirCategory()
+    {
+        QFETCH(int, afterPages);
+        TTestContext context;
+        QTemporaryDir dir;
+        std::vector<TCategoryField> oldFields;
+        for (int f = 1; f <= 4; ++f)
+            oldFields.push_back(CategoryFixtures::field(QStringLiteral("old desc %1").arg(f), "old text"));
+        TCategoryRecord before = CategoryFixtures::baseRecord();
+        for (int p = 0; p < 3; ++p)
+            before.pages[size_t(p)] = CategoryFixtures::page("old", "old title", "FOUR_FIELDS_SQUARES", oldFields);
+        TCategoryRecord after = CategoryFixtures::baseRecord();
+        after.pages[2] = CategoryFixtures::page("Gamma", QString(), "FOUR_FIELDS_SQUARES",
+                                                {CategoryFixtures::field("gamma desc", "gamma text"),
+                                                 CategoryFixtures::field(QString(), QByteArray())});
+        after.pages[2].titleShown = false;
+        after.pages.resize(size_t(afterPages));
+        const auto write = [&dir](const QString& name, const TCategoryRecord& record) {
+            QFile out(dir.filePath(name));
+            out.open(QIODevice::WriteOnly);
+            out.write(writeCategoryFile(record));
+            return out.fileName();
+        };
+        TWorkspace ws(write("01-01-Category.nbw", before));
+        ws.store->LoadCategory();
+        for (int tab = 0; tab < 3; ++tab)
+            ws.store->showTab(tab);
+        ws.fileName = write("01-02-Category.nbw", after);
+        ws.store->LoadCategory();
+
+        for (int tab = 0; tab < afterPages; ++tab) {
+            ws.tabs.setCurrentIndex(tab);
+            ws.store->showTab(tab);
+            const int p = tab + 1;
+            const TCategoryPage& expected = after.pages[size_t(tab)];
+            QLineEdit* title = ws.elements->titleLine(p);
+            QCOMPARE(title->text(), expected.titleText);
+            QCOMPARE(title->isHidden(), !expected.titleShown);
+            const int shown = getFieldNumberByPageDesign(expected.design);
+            for (int f = 1; f <= 4; ++f) {
+                QTextEdit* field = ws.elements->textField(p, f);
+                QLineEdit* description = ws.elements->descriptionLine(p, f);
+                QVERIFY2(!field->toPlainText().contains("old"), qPrintable(field->objectName()));
+                QVERIFY2(!description->text().contains("old"), qPrintable(description->objectName()));
+                QCOMPARE(field->isHidden(), f > shown);
+            }
+        }
+        const TCategoryRecord record = ws.store->currentRecord();
+        QCOMPARE(int(record.pages.size()), afterPages);
+        for (const TCategoryPage& page : record.pages) {
+            QVERIFY(!page.titleText.contains("old"));
+            for (const TCategoryField& field : page.fields)
+                QVERIFY(!field.rtf.contains("old") && !field.descriptionText.contains("old"));
+        }
+    }
+
     // A reused field shows its new text from the start, wherever the scroll
     // bar of the text before stood.
     void aRefilledFieldShowsItsTextFromTheStart()
