@@ -10,10 +10,12 @@
 namespace {
 
 const char* const kOriginalRtf = "fvOriginalRtf";
+const char* const kCleared = "fvCleared";
 
 void remember(QTextDocument* document, const QByteArray& rtf)
 {
     document->setProperty(kOriginalRtf, rtf.isEmpty() ? QVariant() : QVariant(rtf));
+    document->setProperty(kCleared, QVariant());
     document->setModified(false);
 }
 
@@ -53,6 +55,13 @@ void clear(QTextEdit* field)
         return;
     field->clear();
     remember(field->document(), QByteArray());
+    field->document()->setProperty(kCleared, true);
+}
+
+bool isClearedAndUntouched(QTextEdit* field)
+{
+    const QTextDocument* document = field ? field->document() : nullptr;
+    return document && document->property(kCleared).toBool() && !document->isModified() && document->isEmpty();
 }
 
 bool keepsOriginal(QTextEdit* field)

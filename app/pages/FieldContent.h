@@ -13,6 +13,9 @@ namespace FieldContent {
 // The field then shows its text from the start.
 void setFromRtf(QTextEdit* field, const QByteArray& rtf);
 void clear(QTextEdit* field);
+// True while the field holds what clear left: nothing was typed, pasted or
+// formatted since, and no other content was set.
+bool isClearedAndUntouched(QTextEdit* field);
 // The content to write: the bytes it was filled from while unchanged, else
 // the document written anew.
 QByteArray toRtf(QTextEdit* field);

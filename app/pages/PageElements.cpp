@@ -37,7 +37,7 @@ QString fieldName(int page, int field)
     return QStringLiteral("page%1rich%2").arg(page).arg(field);
 }
 
-// Lines are styled again at every change of category: what is already so is
+// Lines are styled again whenever they are emptied: what is already so is
 // left alone, since each setter updates and lays out the line again.
 void styleLineEdit(QLineEdit* edit, const QString& family, bool bold)
 {
@@ -403,11 +403,24 @@ void TPageElements::clearTextField(QTextEdit* field)
 {
     if (!field)
         return;
-    FieldContent::clear(field);
-    field->setAlignment(Qt::AlignLeft);
+    // Emptying a document costs about as much as filling it: one emptied
+    // before and untouched since keeps its content.
+    if (!FieldContent::isClearedAndUntouched(field)) {
+        FieldContent::clear(field);
+        field->setAlignment(Qt::AlignLeft);
+        field->document()->setModified(false);
+    }
     setPaletteColors(field, {{QPalette::Base, Qt::white}});
     field->setCurrentCharFormat(QTextCharFormat());
-    field->document()->setModified(false);
+}
+
+void TPageElements::clearDescriptionLine(QLineEdit* description)
+{
+    if (!description)
+        return;
+    if (!description->text().isEmpty())
+        description->clear();
+    styleLineEdit(description, fontFamily(), false);
 }
 
 void TPageElements::clearCategoryFields()

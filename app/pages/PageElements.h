@@ -114,6 +114,8 @@ public:
     bool checkIfWholeCategoryIsEmpty(const QString& categoryName) const;
     bool checkIfFieldsEmptyOnPageBeginningWith(int page, int first, int last) const;
     void clearTextField(QTextEdit* field);
+    // Empty, in the colours and font of a new line.
+    void clearDescriptionLine(QLineEdit* description);
     // Empties the page of a tab: caption "-", title and description lines, fields;
     // its design and what is shown or hidden stay.
     void clearPage(int tab);

@@ -253,7 +253,8 @@ void TCategoryManagement::clearCategoryButAsk()
         return;
     TCategory& entry =
         m_parts.columns.column(m_parts.columns.selectedColumn()).category(m_parts.columns.selectedCategory());
-    if (!m_parts.elements.checkIfWholeCategoryIsEmpty(entry.categoryName) &&
+    // Asked from what the category holds, also on pages not shown since it was read.
+    if (!m_parts.store.currentRecord().empty &&
         !AppMessages::askYesNo(
             QStringLiteral("Do you really want to delete the Category '%1' with all pages?").arg(entry.categoryName))) {
         m_parts.columnLocks.UNlockColumnKeineÄnderung();

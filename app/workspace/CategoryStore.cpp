@@ -143,8 +143,10 @@ bool TCategoryStore::loadCategory(bool onlyIfSound)
     const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
     QByteArray bytes;
     m_fileVersion = TFileVersion();
-    TInternalLoadSaveState state =
-        readXmlBytes(file, m_state.firstStart ? 1 : 10000, bytes, &m_fileTimestamp, &m_fileVersion);
+    // Only a file that reads at once is shown without asking; the usual load
+    // after it does the waiting for a file another instance holds.
+    TInternalLoadSaveState state = readXmlBytes(file, m_state.firstStart || onlyIfSound ? 1 : 10000, bytes,
+                                                &m_fileTimestamp, &m_fileVersion);
     // Nothing but a sound file is shown without asking: the rest waits for a load of the usual kind.
     const auto notSound = [this, onlyIfSound](TInternalLoadSaveState read) {
         if (!onlyIfSound || read == RESULT_LOADSAVEOKAY)
@@ -426,13 +428,11 @@ void TCategoryStore::realizePage(int p)
         if (!field && !description)
             break;
         if (field) {
-            if (!field->document()->isEmpty())
-                m_elements.clearTextField(field);
+            m_elements.clearTextField(field);
             field->hide();
         }
         if (description) {
-            if (!description->text().isEmpty())
-                description->clear();
+            m_elements.clearDescriptionLine(description);
             description->hide();
         }
     }
@@ -562,7 +562,6 @@ void TCategoryStore::SaveCategory()
 
 bool TCategoryStore::beginSaveOnLeaving()
 {
-    m_pendingRtf.clear();
     // In a streak of failed saves the usual save decides, without a detour over the next category.
     if (!m_state.dirty.category || m_saving || m_leaving || m_state.SaveErrorShown || m_state.sessionEnding)
         return false;

@@ -385,6 +385,28 @@ private Q_SLOTS:
         QVERIFY(!isFileReadOnly(categoryFile(category)));
     }
 
+    // Text on a page not shown since the category was read counts too: an
+    // unnamed category holding some is not deleted without asking.
+    void deletingAsksForTextOnPagesNotShown()
+    {
+        TCategoryRecord record;
+        record.empty = false;
+        record.pages.push_back(CategoryFixtures::page("-", QString(), "ONE_FIELD",
+                                                      {CategoryFixtures::field(QString(), QByteArray())}));
+        record.pages.push_back(CategoryFixtures::page("-", QString(), "ONE_FIELD",
+                                                      {CategoryFixtures::field(QString(), "kept text")}));
+        QFile file(categoryFile(9));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(writeCategoryFile(record));
+        file.close();
+        talk().queueAnswer(TAnswer::No);
+        select(1, 9);
+        triggerMenu(9, "mnuDeleteCategory");
+        QCOMPARE(talk().texts(TKind::Question).size(), 1);
+        form().SaveCategory();
+        QVERIFY(readBytes(categoryFile(9)).contains("kept text"));
+    }
+
     // Another instance holds the column file: every command stops before it
     // changed anything, and leaves that lock and no lock of its own.
     void foreignColumnLockStopsEveryCommand_data()

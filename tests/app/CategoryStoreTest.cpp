@@ -549,8 +549,11 @@ private Q_SLOTS:
         TTestContext context;
         QTemporaryDir dir;
         std::vector<TCategoryField> oldFields;
-        for (int f = 1; f <= 4; ++f)
+        for (int f = 1; f <= 4; ++f) {
             oldFields.push_back(CategoryFixtures::field(QStringLiteral("old desc %1").arg(f), "old text"));
+            oldFields.back().backgroundColor = 0x00FFFF;  // yellow (BGR)
+            oldFields.back().descriptionFontColor = 0x0000FF;  // red
+        }
         TCategoryRecord before = CategoryFixtures::baseRecord();
         for (int p = 0; p < 3; ++p)
             before.pages[size_t(p)] = CategoryFixtures::page("old", "old title", "FOUR_FIELDS_SQUARES", oldFields);
@@ -588,14 +591,20 @@ private Q_SLOTS:
                 QVERIFY2(!field->toPlainText().contains("old"), qPrintable(field->objectName()));
                 QVERIFY2(!description->text().contains("old"), qPrintable(description->objectName()));
                 QCOMPARE(field->isHidden(), f > shown);
+                // Nor their colours, not even on fields the design shows beyond the page's own.
+                QCOMPARE(field->palette().color(QPalette::Base), QColor(Qt::white));
+                QCOMPARE(description->palette().color(QPalette::Text), QColor(Qt::black));
             }
         }
         const TCategoryRecord record = ws.store->currentRecord();
         QCOMPARE(int(record.pages.size()), afterPages);
         for (const TCategoryPage& page : record.pages) {
             QVERIFY(!page.titleText.contains("old"));
-            for (const TCategoryField& field : page.fields)
+            for (const TCategoryField& field : page.fields) {
                 QVERIFY(!field.rtf.contains("old") && !field.descriptionText.contains("old"));
+                QCOMPARE(field.backgroundColor, clWhite);
+                QCOMPARE(field.descriptionFontColor, clBlack);
+            }
         }
     }
 
@@ -655,7 +664,6 @@ private Q_SLOTS:
         QCOMPARE(first->verticalScrollBar()->value(), 0);
     }
 
-    // A field the design did not show becomes an ordinary field once a design shows it.
     // The save of a category being left runs while the next one is read and
     // shown. Written, the file holds the change; not written, the category left
     // comes back as it was, on its tab, before its save goes the usual way.
@@ -746,6 +754,7 @@ private Q_SLOTS:
         }
     }
 
+    // A field the design did not show becomes an ordinary field once a design shows it.
     void fieldsBeyondTheDesignFollowTheUserOnceShown()
     {
         TTestContext context;
