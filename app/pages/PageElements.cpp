@@ -414,13 +414,13 @@ void TPageElements::clearTextField(QTextEdit* field)
     field->setCurrentCharFormat(QTextCharFormat());
 }
 
-void TPageElements::clearDescriptionLine(QLineEdit* description)
+void TPageElements::clearLine(QLineEdit* line, bool bold)
 {
-    if (!description)
+    if (!line)
         return;
-    if (!description->text().isEmpty())
-        description->clear();
-    styleLineEdit(description, fontFamily(), false);
+    if (!line->text().isEmpty())
+        line->clear();
+    styleLineEdit(line, fontFamily(), bold);
 }
 
 void TPageElements::clearCategoryFields()
@@ -438,16 +438,9 @@ void TPageElements::clearCategoryFields()
 void TPageElements::clearCategoryTitlesAndDescriptions()
 {
     for (int p = 1; p <= m_notebook->count(); ++p) {
-        if (QLineEdit* title = titleLine(p)) {
-            title->clear();
-            styleLineEdit(title, fontFamily(), true);
-        }
-        for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
-            if (QLineEdit* description = descriptionLine(p, f)) {
-                description->clear();
-                styleLineEdit(description, fontFamily(), false);
-            }
-        }
+        clearTitleLine(titleLine(p));
+        for (int f = 1; f <= kMaxFieldsPerPage; ++f)
+            clearDescriptionLine(descriptionLine(p, f));
     }
 }
 
@@ -457,21 +450,14 @@ void TPageElements::clearPage(int tab)
         return;
     m_tabs->setTabText(tab, QStringLiteral("-"));
     const int p = pageOfTab(tab) + 1;
-    if (QLineEdit* title = titleLine(p)) {
-        title->clear();
-        styleLineEdit(title, fontFamily(), true);
-    }
+    clearTitleLine(titleLine(p));
     for (int f = 1; f <= kMaxFieldsPerPage; ++f) {
         QLineEdit* description = descriptionLine(p, f);
         QTextEdit* field = textField(p, f);
         if (!description && !field)
             break;
-        if (description) {
-            description->clear();
-            styleLineEdit(description, fontFamily(), false);
-        }
-        if (field)
-            clearTextField(field);
+        clearDescriptionLine(description);
+        clearTextField(field);
     }
 }
 

@@ -115,7 +115,8 @@ public:
     bool checkIfFieldsEmptyOnPageBeginningWith(int page, int first, int last) const;
     void clearTextField(QTextEdit* field);
     // Empty, in the colours and font of a new line.
-    void clearDescriptionLine(QLineEdit* description);
+    void clearTitleLine(QLineEdit* title) { clearLine(title, true); }
+    void clearDescriptionLine(QLineEdit* description) { clearLine(description, false); }
     // Empties the page of a tab: caption "-", title and description lines, fields;
     // its design and what is shown or hidden stay.
     void clearPage(int tab);
@@ -151,6 +152,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void clearLine(QLineEdit* line, bool bold);
     void elementChanged();
     void checkTextLimit(QObject* element);
     QString fontFamily() const;

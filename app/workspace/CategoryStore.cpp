@@ -237,8 +237,7 @@ bool TCategoryStore::loadCategory(bool onlyIfSound)
         showTab(tab);
     else if (QWidget* host = m_elements.page(tab + 1))
         m_elements.notebook()->setCurrentWidget(host);  // laid out a moment ago, in the same notebook
-    if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
-        first->setFocus();
+    focusFirstElementOfTab(tab);
     // An empty form that could not be created stays marked for the next save.
     m_state.dirty.category = unwritten;
     m_elements.setLoading(false);
@@ -279,6 +278,12 @@ TInternalLoadSaveState TCategoryStore::readWhileShowing(const QByteArray& bytes,
     auto [state, read] = whole.get();
     record = std::move(read);
     return state;
+}
+
+void TCategoryStore::focusFirstElementOfTab(int tab)
+{
+    if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
+        first->setFocus();
 }
 
 void TCategoryStore::setPageData(int p, TCategoryPage page)
@@ -628,8 +633,7 @@ void TCategoryStore::takeBackLeftCategory()
     applyRecord(std::move(left->record));
     m_elements.tabs()->setCurrentIndex(tab);
     showTab(tab);
-    if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
-        first->setFocus();
+    focusFirstElementOfTab(tab);
     m_elements.setLoading(false);
     m_loading = false;
     m_state.dirty.category = true;

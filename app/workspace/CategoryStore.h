@@ -102,6 +102,7 @@ private:
     // The same, when shownPage is already filled with the record's own page.
     void applyRecordAroundShownPage(TCategoryRecord record, int shownPage);
     TInternalLoadSaveState readWhileShowing(const QByteArray& bytes, TCategoryRecord& record);
+    void focusFirstElementOfTab(int tab);
     void setPageData(int page, TCategoryPage data);
     QStringList setAllPageData(TCategoryRecord record, int keptPage);
     void realizePage(int page);
