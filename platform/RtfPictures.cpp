@@ -54,6 +54,35 @@ void TReader::pictureWord(const QByteArray& word, bool hasParameter, int paramet
 
 // Decoded pictures of one document share a budget, so a few bytes of header
 // cannot ask for gigabytes of pixels.
+// A run of picture hex digits (with the blanks between them): picture data is
+// most of a file with pictures, so it is taken a run at a time.
+void TReader::pictureHex(const char* begin, const char* end)
+{
+    TPicture& p = *m_picture;
+    const qsizetype start = p.data.size();
+    if (!p.tooLarge && start + (end - begin) / 2 + 1 > m_limits.maxPictureBytes) {
+        p.tooLarge = true;
+        p.data.clear();
+    }
+    if (p.tooLarge)
+        return;
+    p.data.resize(start + (end - begin) / 2 + 1);
+    char* out = p.data.data() + start;
+    for (const char* in = begin; in < end; ++in) {
+        const int value = Tokens::kHex.value[static_cast<unsigned char>(*in)];
+        if (value < 0)
+            continue;
+        if (p.pendingNibble) {
+            *out++ = char(p.nibble * 16 + value);
+            p.pendingNibble = false;
+        } else {
+            p.nibble = char(value);
+            p.pendingNibble = true;
+        }
+    }
+    p.data.truncate(out - p.data.constData());
+}
+
 bool TReader::spendPixels(qint64 bytes)
 {
     if (bytes < 0 || m_pixelBytes + bytes > m_limits.maxPixelBytes)

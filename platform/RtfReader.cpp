@@ -25,25 +25,56 @@ bool isOneOf(const QByteArray& word, std::initializer_list<const char*> words)
     return false;
 }
 
-// Destinations whose content is never shown, even without the \* mark.
-bool isSkippedDestination(const QByteArray& word)
-{
-    static const QSet<QByteArray> kWords = {
-        "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
-        "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "objdata", "objclass", "objname", "bkmkstart", "bkmkend",
-        "pgdsctbl", "revtbl", "filetbl", "nonshppict", "txe", "xe", "tc", "template", "private", "userprops",
-        "mmathPr", "fchars", "lchars", "pnseclvl", "atnid", "atnauthor", "atnicn", "atntime", "atnref", "atndate",
-        "atrfstart", "atrfend", "protusertbl", "wgrffmtfilter", "falt", "panose", "fname", "blipuid", "picprop", "sp",
-        "shpinst", "shptxt", "do", "formfield", "objalias", "objsect", "oleclsid", "passwordhash", "docvar",
-        "fontemb", "fontfile", "pgptbl", "comment", "company", "operator", "author", "title", "subject", "keywords",
-        "doccomm", "nonesttables", "htmltag", "mhtmltag", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
-        "aftncn", "listpicture", "pnseclvl", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue",
-        "ud"};
-    return kWords.contains(word);
-}
-
 }  // namespace
+
+// The tokens of the input into the reader's handlers.
+struct TTokenSink
+{
+    TReader& reader;
+
+    bool takesPictureHex() const
+    {
+        return reader.m_picture && reader.state().destination == TDestination::Picture;
+    }
+    void pictureHex(const char* begin, const char* end) { reader.pictureHex(begin, end); }
+    void openGroup(qsizetype offset) { reader.openGroup(offset); }
+    void closeGroup(qsizetype offset) { reader.closeGroup(offset); }
+    TTokenStep controlWord(QByteArrayView word, bool hasParameter, int value, qsizetype wordStart)
+    {
+        reader.controlWord(word.toByteArray(), hasParameter, value, wordStart);
+        return TTokenStep::Continue;
+    }
+    void binaryData(QByteArrayView data)
+    {
+        // Binary picture data follows directly.
+        TPicture* picture = reader.m_picture.get();
+        if (!picture || reader.state().destination != TDestination::Picture)
+            return;
+        if (picture->data.size() + data.size() > reader.m_limits.maxPictureBytes)
+            picture->tooLarge = true;
+        else
+            picture->data.append(data);
+    }
+    void hexByte(int value) { reader.hexByte(value); }
+    void unknownStarDestination()
+    {
+        reader.flushBytes();
+        reader.state().destination = TDestination::Skip;
+    }
+    void controlSymbol(char symbol) { reader.controlSymbol(symbol); }
+    void text(const char* bytes, qsizetype count)
+    {
+        for (qsizetype k = 0; k < count; ++k)
+            reader.textByte(bytes[k]);
+    }
+};
+
+void TReader::run()
+{
+    TTokenSink sink{*this};
+    tokenize(m_in, sink);
+    finish();
+}
 
 TReader::TReader(const QByteArray& input, QTextDocument& document, const TReadLimits& limits)
     : m_in(input), m_doc(document), m_cursor(&document), m_limits(limits)
@@ -83,10 +114,8 @@ void TReader::closeGroup(qsizetype offset)
         return;  // unbalanced closing brace
     const TGroupState closing = state();
     const int depth = int(m_groups.size()) - 1;
-    if (closing.destination == TDestination::FontTable && m_pendingFontNumber >= 0 && !m_pendingFontName.isEmpty()) {
-        // A font entry in a group of its own ends without its semicolon in some writers.
-        fontTableText(';');
-    }
+    if (closing.destination == TDestination::FontTable)
+        m_fonts.closeGroup(m_documentCodePage);
     if (closing.pictureGroup && m_picture && depth == m_pictureDepth) {
         const std::unique_ptr<TPicture> picture = std::move(m_picture);
         m_pictureDepth = -1;
@@ -197,7 +226,7 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
                 }
             }
         } else if (dest == TDestination::FontTable) {
-            m_pendingFontName += '?';
+            m_fonts.unicodeCharacter();
         } else if (dest == TDestination::NumberBefore || dest == TDestination::NumberAfter) {
             TParagraph& target = numberingParagraph();
             QString& text = dest == TDestination::NumberBefore ? target.numberPrefix : target.numberSuffix;
@@ -214,7 +243,7 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
 
     switch (dest) {
     case TDestination::FontTable:
-        fontTableWord(word, hasParameter, parameter);
+        m_fonts.word(word, hasParameter, parameter);
         return;
     case TDestination::ColorTable:
         colorTableWord(word, parameter);
@@ -337,7 +366,7 @@ bool TReader::destinationWord(const QByteArray& word, qsizetype wordStart)
         s.destination = TDestination::ParagraphNumbering;
     } else if (word == "nesttableprops") {
         s.nestedRowProperties = true;
-    } else if (isSkippedDestination(word)) {
+    } else if (Tokens::isSkippedDestination(word)) {
         s.destination = TDestination::Skip;
     } else {
         return false;
@@ -431,30 +460,16 @@ bool TReader::paragraphWord(const QByteArray& word, bool hasParameter, int param
 
 bool TReader::specialCharacterWord(const QByteArray& word)
 {
-    static const struct {
-        const char* word;
-        char16_t character;
-    } kCharacters[] = {
-        {"line", 0x2028},   {"tab", u'\t'},     {"emdash", 0x2014},   {"endash", 0x2013},    {"bullet", 0x2022},
-        {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
-        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},     {"zwnj", 0x200C},      {"ltrmark", 0x200E},
-        {"rtlmark", 0x200F}, {"zwbo", 0x200B},   {"zwnbo", 0xFEFF},
-    };
-    for (const auto& c : kCharacters) {
-        if (word == c.word) {
-            appendChar(c.character);
-            return true;
-        }
-    }
-    return false;
+    const char16_t character = Tokens::specialCharacter(word);
+    if (character == 0)
+        return false;
+    appendChar(character);
+    return true;
 }
 
 QByteArray TReader::codecOf(int fontNumber) const
 {
-    const auto font = m_fonts.constFind(fontNumber);
-    if (font == m_fonts.constEnd())
-        return CodePages::codecForRun(m_documentCodePage, CodePages::kNoValue, 0);
-    return font->codec;
+    return m_fonts.codecOf(fontNumber, m_documentCodePage);
 }
 
 void TReader::textByte(char byte)
@@ -465,14 +480,14 @@ void TReader::textByte(char byte)
     }
     const TCharState& ch = state().chars;
     const int fontNumber = m_fonts.contains(ch.font) ? ch.font : m_defaultFont;
-    const auto font = m_fonts.constFind(fontNumber);
-    const bool symbol = font != m_fonts.constEnd() && font->symbol;
+    const TFont* font = m_fonts.find(fontNumber);
+    const bool symbol = font && font->symbol;
     switch (state().destination) {
     case TDestination::Text:
     case TDestination::FieldResult:
         break;
     case TDestination::FontTable:
-        fontTableText(byte);
+        m_fonts.text(byte, m_documentCodePage);
         return;
     case TDestination::ColorTable:
         colorTableText(byte);
@@ -523,7 +538,7 @@ void TReader::hexByte(int value)
         return;
     }
     if (state().destination == TDestination::FontTable) {
-        m_pendingFontName += char(value);
+        m_fonts.hexByte(char(value));
         return;
     }
     textByte(char(value));
@@ -542,8 +557,8 @@ QTextCharFormat TReader::charFormat(const TCharState& ch) const
 {
     QTextCharFormat format;
     const int fontNumber = m_fonts.contains(ch.font) ? ch.font : m_defaultFont;
-    const auto font = m_fonts.constFind(fontNumber);
-    if (font != m_fonts.constEnd() && !font->name.isEmpty())
+    const TFont* font = m_fonts.find(fontNumber);
+    if (font && !font->name.isEmpty())
         format.setFontFamilies({font->name});
     format.setFontPointSize(ch.halfPoints / 2.0);
     if (ch.bold)
@@ -704,41 +719,6 @@ void TReader::finish()
     // The last paragraph mark ends the text; it does not open another paragraph.
     while (!m_tables.empty())
         closeTable();
-}
-
-void TReader::fontTableWord(const QByteArray& word, bool hasParameter, int parameter)
-{
-    if (word == "f" && hasParameter) {
-        m_pendingFontNumber = parameter;
-        m_pendingFont = TFont();
-        m_pendingFontName.clear();
-    } else if (word == "fcharset") {
-        m_pendingFont.charset = parameter;
-        m_pendingFont.symbol = parameter == 2;
-    } else if (word == "cpg") {
-        m_pendingFont.codePage = parameter;
-    }
-}
-
-void TReader::fontTableText(char byte)
-{
-    if (m_pendingFontNumber < 0)
-        return;
-    if (byte == ';') {
-        QString name = CodePage1252::decode(m_pendingFontName);
-        name.removeIf([](QChar c) { return c.unicode() < 0x20; });
-        m_pendingFont.name = name.trimmed();
-        if (m_pendingFont.name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
-            m_pendingFont.symbol = true;
-        m_pendingFont.codec = CodePages::codecForRun(m_documentCodePage, m_pendingFont.charset, m_pendingFont.codePage);
-        if (m_fonts.size() < 4096)
-            m_fonts.insert(m_pendingFontNumber, m_pendingFont);
-        m_pendingFontNumber = -1;
-        m_pendingFontName.clear();
-        return;
-    }
-    if (m_pendingFontName.size() < 256)
-        m_pendingFontName += byte;
 }
 
 void TReader::colorTableWord(const QByteArray& word, int parameter)

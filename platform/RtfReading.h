@@ -1,11 +1,13 @@
 #pragma once
 
-// The RTF reader's inner parts, shared by its units: RtfTokenizer.cpp (bytes to
-// groups, control words and text), RtfReader.cpp (groups, destinations, the
-// control words, text and paragraphs), RtfLists.cpp, RtfPictures.cpp,
-// RtfTables.cpp; code pages are RtfCodePages.cpp.
+// The RTF reader's inner parts, shared by its units: RtfReader.cpp (groups,
+// destinations, the control words, text and paragraphs), RtfLists.cpp,
+// RtfPictures.cpp, RtfTables.cpp. The tokens, the font table and the code pages
+// are storage's, shared with the search's text pass.
 
 #include "Rtf.h"
+#include "RtfFontTable.h"
+#include "RtfTokenizer.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -84,15 +86,6 @@ struct TGroupState
     qsizetype startOffset = 0;   // of the opening brace
 };
 
-struct TFont
-{
-    QString name;
-    int charset = -1;  // -1: not given
-    int codePage = 0;  // \cpg, 0: not given
-    bool symbol = false;
-    QByteArray codec;  // empty: Windows-1252
-};
-
 struct TPicture
 {
     QString type;
@@ -154,6 +147,8 @@ public:
     void run();
 
 private:
+    friend struct TTokenSink;
+
     TGroupState& state() { return m_groups.back(); }
     const TGroupState& state() const { return m_groups.back(); }
     TParagraph& paragraph() { return m_groups.back().paragraph; }
@@ -175,6 +170,7 @@ private:
     void controlSymbol(char symbol);
     void textByte(char byte);
     void hexByte(int value);
+    void pictureHex(const char* begin, const char* end);
     void appendText(const QString& text);
     void appendChar(char16_t c) { appendText(QString(QChar(c))); }
     void flushBytes();
@@ -189,8 +185,6 @@ private:
     void applyListToCurrentBlock();
     QByteArray codecOf(int fontNumber) const;
 
-    void fontTableWord(const QByteArray& word, bool hasParameter, int parameter);
-    void fontTableText(char byte);
     void colorTableWord(const QByteArray& word, int parameter);
     void colorTableText(char byte);
 
@@ -227,11 +221,8 @@ private:
     int m_skipChars = 0;  // fallback characters still to skip after \u
 
     int m_documentCodePage = 1252;
-    QHash<int, TFont> m_fonts;
+    TFontTable m_fonts;
     int m_defaultFont = 0;
-    TFont m_pendingFont;
-    int m_pendingFontNumber = -1;
-    QByteArray m_pendingFontName;
     std::vector<QColor> m_colors;  // as the colour table lists them
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorTouched = false;

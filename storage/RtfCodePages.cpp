@@ -4,6 +4,10 @@
 
 #include <QStringDecoder>
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 namespace Rtf::CodePages {
 
 QByteArray codecForCodePage(int codePage)
@@ -55,6 +59,11 @@ bool isMultiByte(int codePage)
     return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 || codePage == 65001;
 }
 
+bool isMultiByte(const QByteArray& codec)
+{
+    return codec == "Shift_JIS" || codec == "GBK" || codec == "EUC-KR" || codec == "Big5" || codec == "UTF-8";
+}
+
 // Charsets that name a code page of their own (not ANSI, default or symbol).
 bool namesCodePage(int charset)
 {
@@ -85,6 +94,36 @@ QString decode(const QByteArray& bytes, const QByteArray& codec)
         return CodePage1252::decode(bytes);
     QStringDecoder decoder(codec.constData());
     return decoder.isValid() ? QString(decoder(bytes)) : CodePage1252::decode(bytes);
+}
+
+const TByteTable* singleByteTable(const QByteArray& codec)
+{
+    // A few dozen codec names at most: each table is built once and kept.
+    static std::mutex mutex;
+    static std::map<QByteArray, std::unique_ptr<TByteTable>> tables;  // nullptr: several bytes to a character
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto known = tables.find(codec);
+    if (known != tables.end())
+        return known->second.get();
+    std::unique_ptr<TByteTable> table;
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        all[b] = char(b);
+    const QString whole = decode(all, codec);
+    // Each byte alone and all of them in a row must read alike, one character each.
+    if (!isMultiByte(codec) && whole.size() == 256) {
+        table = std::make_unique<TByteTable>();
+        for (int b = 0; b < 256 && table; ++b) {
+            const QString one = decode(QByteArray(1, char(b)), codec);
+            if (one.size() != 1 || one[0] != whole[b])
+                table.reset();
+            else
+                (*table)[size_t(b)] = one[0].unicode();
+        }
+    }
+    const TByteTable* result = table.get();
+    tables.emplace(codec, std::move(table));
+    return result;
 }
 
 }  // namespace Rtf::CodePages

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 // Which code page the \'hh bytes of a run decode in: the document's \ansicpg,
 // the font's \fcharset and the font's own \cpg.
 namespace Rtf::CodePages {
@@ -19,5 +21,11 @@ QByteArray codecForCharset(int charset);
 QByteArray codecForRun(int documentCodePage, int fontCharset, int fontCodePage);
 
 QString decode(const QByteArray& bytes, const QByteArray& codec);
+
+// What each byte decodes to, for a codec that reads every byte as one
+// character on its own (decode() of a run gives the same text); nullptr for
+// the codecs of several bytes to a character.
+using TByteTable = std::array<char16_t, 256>;
+const TByteTable* singleByteTable(const QByteArray& codec);
 
 }  // namespace Rtf::CodePages
