@@ -110,6 +110,9 @@ TForm1::TForm1(TOptions options)
     connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
     buildWorkspace();
     wireReminder();
+    // A hook left empty would do nothing without a word: a programming error.
+    if (const QStringList unset = unsetHooks(); !unset.isEmpty())
+        qCritical("Folivo: hooks left unset: %s", qPrintable(unset.join(QStringLiteral(", "))));
 
     // Creation parameters: data folder, first reading of the user settings.
     m_state.windowBeingCreated = true;
@@ -402,6 +405,9 @@ void TForm1::FormClose()
     } catch (...) {
         // Whatever could not be saved on the way out stays as it was on disk.
     }
+    // A save that could not be written leaves its notes where the user was told;
+    // the lock itself never outlives the window.
+    releaseOwnLocks();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -423,20 +429,36 @@ void TForm1::ExitNoSaveClick()
     } catch (...) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("ExitNoSaveClick"));
     }
-    // Give up the locks this instance holds on changed files, without saving them.
-    if (m_state.dirty.category)
-        setFileReadOnly(m_columns.getCategoryFileAndPath(), false);
+    releaseOwnLocks();
+    QCoreApplication::processEvents();
+    endApplication(m_state.emergency ? 1 : 0);
+}
+
+QStringList TForm1::unsetHooks() const
+{
+    QStringList unset;
+    for (const QString& name : m_categoryLock->missingHooks())
+        unset << QStringLiteral("TCategoryLock::") + name;
+    for (const QString& name : m_reminderTimer->missingHooks())
+        unset << QStringLiteral("TReminderTimer::") + name;
+    return unset;
+}
+
+// Gives up the locks this instance holds on changed files, without saving them.
+void TForm1::releaseOwnLocks()
+{
+    m_categoryLock->releaseOwnMark();
     for (int number = 1; number <= kColumnCount; ++number) {
         if (m_state.dirty.column(number))
             setFileReadOnly(m_columns.columnFileName(number), false);
     }
-    QCoreApplication::processEvents();
-    endApplication(m_state.emergency ? 1 : 0);
 }
 
 void TForm1::NotfallExitNixSpeichern(bool showMessage)
 {
     m_state.emergency = true;
+    // Before the marks are forgotten: no lock of this window outlives it.
+    releaseOwnLocks();
     m_state.dirty.clearAll();
     if (showMessage && !m_state.SaveErrorShown) {
         AppMessages::showError(QStringLiteral("A File Error has occured! Folivo will exit to prevent data "
@@ -589,6 +611,7 @@ void TForm1::buildWorkspace()
     lockHooks.showPage = [this](int tab) { m_pageTabs->showPage(tab); };
     lockHooks.displaySaveButton = [this]() { displaySaveButton(); };
     lockHooks.beep = []() { QApplication::beep(); };
+    lockHooks.keepChangesAndReload = [this]() { return m_categoryStore->keepChangesBesideNewerFile(); };
     m_categoryLock->setHooks(lockHooks);
     m_elements->setChangeHandler([this](QWidget* element) { m_categoryLock->ctlOnChangeSaveTest(element); });
 
@@ -882,6 +905,8 @@ void TForm1::wireReminder()
     timerHooks.previewLive = [this]() { return m_reminderView->PreviewLive(); };
     timerHooks.swapPreviewColours = [this]() { m_reminderView->swapPreviewColours(); };
     timerHooks.RefreshPreviewDate = [this]() { m_reminderView->RefreshPreviewDate(); };
+    // An alarm raised in the middle of a search would take the page from under it.
+    timerHooks.searchRunning = [this]() { return m_search && m_search->searchState() == kSearchRunning; };
     m_reminderTimer = std::make_unique<TReminderTimer>(m_reminders, std::move(timerHooks));
     connect(tmrReminder, &QTimer::timeout, this, [this]() { m_reminderTimer->tmrReminderTimer(); });
     // Running from the start; its first tick without an event stops it.

@@ -94,6 +94,9 @@ public:
     void FormClose();
     void ExitNoSaveClick();
     void NotfallExitNixSpeichern(bool showMessage);
+    void releaseOwnLocks();
+    // The hooks of the parts that the window must fill and did not: empty in a sound build.
+    QStringList unsetHooks() const;
     void Restart();
     void ApplicationEventsOnException(const QString& message, const QString& className);
 

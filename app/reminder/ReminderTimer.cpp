@@ -8,6 +8,26 @@ TReminderTimer::TReminderTimer(TReminders& reminders, TReminderTimerHooks hooks,
 {
 }
 
+QStringList TReminderTimer::missingHooks() const
+{
+    // noticeRaised is for those who listen; every other hook is the program's to fill.
+    QStringList missing;
+    const auto check = [&missing](bool set, const char* name) {
+        if (!set)
+            missing << QLatin1String(name);
+    };
+    check(bool(m_hooks.startTimer), "startTimer");
+    check(bool(m_hooks.stopTimer), "stopTimer");
+    check(bool(m_hooks.searchRunning), "searchRunning");
+    check(bool(m_hooks.previewBlink), "previewBlink");
+    check(bool(m_hooks.previewLive), "previewLive");
+    check(bool(m_hooks.swapPreviewColours), "swapPreviewColours");
+    check(bool(m_hooks.RefreshPreviewDate), "RefreshPreviewDate");
+    check(bool(m_hooks.ShowAlarm), "ShowAlarm");
+    check(bool(m_hooks.timerToolPath), "timerToolPath");
+    return missing;
+}
+
 void TReminderTimer::tmrReminderTimer()
 {
     call(m_hooks.stopTimer);
@@ -29,6 +49,10 @@ void TReminderTimer::tmrReminderTimer()
 
 void TReminderTimer::actOn(const TNextEvent& event, const TMoment& now)
 {
+    // A repetition moves the record on in place; the file knows it as it was.
+    std::optional<TReminderDataRecord> original;
+    if (event.index >= 0 && event.index < int(m_reminders.records().size()))
+        original = m_reminders.records()[size_t(event.index)];
     const TReminderTickResult result = actOnReminderEvent(m_reminders.records(), event, now);
     if (!result.problem.isEmpty())
         AppMessages::showError(result.problem);
@@ -39,7 +63,7 @@ void TReminderTimer::actOn(const TNextEvent& event, const TMoment& now)
         m_hooks.noticeRaised(notice);
     switch (notice.kind) {
     case TReminderNoticeKind::Repetition:
-        announceRepetition(notice);
+        announceRepetition(notice, original.value_or(notice.record));
         return;
     case TReminderNoticeKind::Warning:
         startWarning(notice.index);
@@ -55,12 +79,11 @@ void TReminderTimer::actOn(const TNextEvent& event, const TMoment& now)
     m_reminders.findNextReminderEvent();
 }
 
-void TReminderTimer::announceRepetition(const TReminderNotice& notice)
+void TReminderTimer::announceRepetition(const TReminderNotice& notice, const TReminderDataRecord& original)
 {
     // The advanced record goes to its new place in the date order and is saved.
     m_reminders.DialogReminderRecord() = notice.record;
-    m_reminders.DeleteReminderDate(notice.index);
-    m_reminders.insertDialogDateInReminder();
+    m_reminders.replaceReminderDate(notice.index, original, notice.record);
     m_reminders.saveReminder();
     call(m_hooks.RefreshPreviewDate);
     try {

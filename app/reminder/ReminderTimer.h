@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -55,10 +56,12 @@ public:
     // Whether to end the program, to stay in the background for a near
     // appointment (the user said yes), or neither (the question failed).
     TExitAnswer doNotCloseWatchDate();
+    // A hook the program must fill is empty: the names of those missing.
+    QStringList missingHooks() const;
 
 private:
     void actOn(const TNextEvent& event, const TMoment& now);
-    void announceRepetition(const TReminderNotice& notice);
+    void announceRepetition(const TReminderNotice& notice, const TReminderDataRecord& original);
     void notify(TReminderNoticeKind kind, int index);
     QString dateTextOf(TReminderNoticeKind kind, qint64 dayNumber) const;
     QLocale locale() const { return m_locale.value_or(QLocale()); }

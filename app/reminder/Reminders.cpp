@@ -15,6 +15,16 @@ const QString kReminderDataFile = QStringLiteral("ReminderData.xml");
 
 }  // namespace
 
+QString appointmentKeptAsNewText(const TReminderDataRecord& record)
+{
+    const QDate day(record.reminderYear, record.reminderMonth, record.reminderDay);
+    return QStringLiteral("An appointment you changed was changed or deleted in another Folivo window "
+                          "meanwhile. Your version is kept as an appointment of its own:\r\n") +
+           record.reminderSubject.toString() + QStringLiteral(" (") + day.toString(Qt::ISODate) +
+           QStringLiteral(" %1:%2)").arg(record.reminderHour, 2, 10, QLatin1Char('0'))
+               .arg(record.reminderMinute, 2, 10, QLatin1Char('0'));
+}
+
 TReminders::TReminders(const QString& dataFolder, TRunState& state, TClock clock)
     : m_dataFolder(withTrailingSeparator(dataFolder)), m_state(state), m_clock(std::move(clock))
 {
@@ -94,21 +104,64 @@ void TReminders::saveReminderData()
     saveWithFailurePolicy(m_state, file, m_state.dirty.reminderData, [&](bool noWait) {
         return saveReminderDataFile(m_records, file, noWait, &m_fileStamp);
     });
+    if (!m_state.dirty.reminderData)
+        m_changes.clear();
 }
 
 void TReminders::saveReminder()
 {
     call(m_hooks.saveReminderConfig);
-    if (!testForReminderChange())
-        saveReminderData();
+    // Another window's save is read first; this window's changes go on top of it.
+    testForReminderChange();
+    saveReminderData();
 }
 
 bool TReminders::testForReminderChange()
 {
     if (getFileTimestamp(reminderDataFileName()) == m_fileStamp)
         return false;
+    const TReminderChanges changes = std::move(m_changes);
+    m_changes.clear();
+    const ReminderRecords shown = m_records;
     loadReminder();
+    if (!m_state.emergency)
+        applyUnsavedChangesTo(m_records, changes, shown);
     return true;
+}
+
+void TReminders::applyUnsavedChangesTo(ReminderRecords reloaded, const TReminderChanges& changes,
+                                       const ReminderRecords& shown)
+{
+    TReminderMergeResult merged = mergeReminderChanges(std::move(reloaded), shown, changes);
+    m_records = std::move(merged.records);
+    m_changes = changes;
+    if (!m_changes.empty())
+        m_state.dirty.reminderData = true;
+    call(m_hooks.refreshReminder);
+    call(m_hooks.RefreshPreviewDate);
+    findNextReminderEvent();
+    for (const TReminderDataRecord& record : merged.keptAsNew)
+        AppMessages::showInformation(appointmentKeptAsNewText(record));
+}
+
+void TReminders::eraseRecord(int index)
+{
+    noteReminderChange(m_changes, {m_records[size_t(index)], std::nullopt});
+    m_records.erase(m_records.begin() + index);
+    m_state.dirty.reminderData = true;
+}
+
+void TReminders::replaceReminderDate(int index, const TReminderDataRecord& original,
+                                     const TReminderDataRecord& replacement)
+{
+    if (index < 0 || index >= int(m_records.size()))
+        return;
+    m_records.erase(m_records.begin() + index);
+    m_records.insert(m_records.begin() + dateOrderInsertionIndex(m_records, replacement), replacement);
+    noteReminderChange(m_changes, {original, replacement});
+    m_state.dirty.reminderData = true;
+    call(m_hooks.refreshReminder);
+    findNextReminderEvent();
 }
 
 int TReminders::selectReminderRow(int row)
@@ -123,8 +176,7 @@ void TReminders::DeleteReminderDate(int index)
     try {
         m_editedRow = -1;
         if (index >= 0 && index < int(m_records.size())) {
-            m_records.erase(m_records.begin() + index);
-            m_state.dirty.reminderData = true;
+            eraseRecord(index);
             saveReminder();
             call(m_hooks.RefreshPreviewDate);
         }
@@ -140,14 +192,21 @@ void TReminders::DeleteReminderDate(int index)
 void TReminders::insertDialogDateInReminder()
 {
     try {
+        // An edit is one change: the original and its new form go to the file
+        // together, so no moment finds the appointment missing there.
+        std::optional<TReminderDataRecord> original;
         if (m_editedRow >= 0) {
             const int current = selectReminderRow(m_editedRow);
-            if (current > 0)
-                DeleteReminderDate(current - 1);
+            m_editedRow = -1;
+            if (current > 0 && current <= int(m_records.size())) {
+                original = m_records[size_t(current - 1)];
+                m_records.erase(m_records.begin() + (current - 1));
+            }
         }
         // Before its equals: of two appointments at one minute the newer one is listed first.
         const int index = dateOrderInsertionIndex(m_records, m_dialogRecord);
         m_records.insert(m_records.begin() + index, m_dialogRecord);
+        noteReminderChange(m_changes, {original, m_dialogRecord});
         m_state.dirty.reminderData = true;
         call(m_hooks.refreshReminder);
         if (m_hooks.showInsertedReminderRow)

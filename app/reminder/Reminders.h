@@ -3,6 +3,7 @@
 #include "LoadSaveReminder.h"
 #include "RunState.h"
 #include "reminder/Occurrences.h"
+#include "reminder/ReminderMerge.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -68,11 +69,16 @@ public:
     void saveReminderData();
     void saveReminder();
     // True when another instance changed the file; the list has then been
-    // reloaded and this instance's unsaved change is gone.
+    // read again, with this instance's unsaved changes applied to it.
     bool testForReminderChange();
     // index is 0-based into the records.
     void DeleteReminderDate(int index);
     void insertDialogDateInReminder();
+    // The record at index (0-based), which was original before it changed in
+    // place, becomes replacement at its place in the date order; not saved.
+    void replaceReminderDate(int index, const TReminderDataRecord& original, const TReminderDataRecord& replacement);
+    // Changes of this instance that are not in the file yet.
+    const TReminderChanges& unsavedChanges() const { return m_changes; }
     void findNextReminderEvent();
     // A new appointment and a change of the one in EditedReminderRow, through the date editor.
     void TerminEingebenEin();
@@ -85,6 +91,9 @@ public:
 
 private:
     void reportStuckRepetitions(const std::vector<int>& stuck);
+    void applyUnsavedChangesTo(ReminderRecords reloaded, const TReminderChanges& changes,
+                               const ReminderRecords& shown);
+    void eraseRecord(int index);
 
     int loadRetryDelayMs() const;
     int selectReminderRow(int row);
@@ -99,6 +108,7 @@ private:
     TClock m_clock;
     TReminderHooks m_hooks;
     ReminderRecords m_records;
+    TReminderChanges m_changes;
     TReminderDataRecord m_dialogRecord;
     int m_editedRow = -1;
     double m_fileStamp = -1;
@@ -106,6 +116,10 @@ private:
     // Appointments whose repetition problem has been shown in this run.
     ReminderRecords m_reportedStuck;
 };
+
+// What the user is told when an appointment they changed was changed or
+// deleted in another window meanwhile, and theirs became one of its own.
+QString appointmentKeptAsNewText(const TReminderDataRecord& record);
 
 // The subject by which the date editor says it was cancelled.
 inline QString cancelledDateSubject()

@@ -5,6 +5,8 @@
 #include "workspace/CategoryStore.h"
 #include "workspace/ColumnLocks.h"
 
+#include <utility>
+
 
 namespace {
 
@@ -87,12 +89,13 @@ bool TCategoryLock::lockActualCategory()
         for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
             if (AktuelleKategorieZeitstempelGeändert()) {
                 if (m_state.dirty.category) {
-                    AppMessages::showError(QStringLiteral(
-                        "Error in lockActualCategory: Category is changed but the timestamp is also changed!"));
-                    // The file another instance wrote wins; without this the reload would refuse.
-                    m_state.dirty.category = false;
+                    // The newer file is shown, but what the user typed is never
+                    // dropped with the reload: it is kept beside it first.
+                    if (!keepChangesAndReload())
+                        return false;
+                } else {
+                    ReloadAndRestoreCategory();
                 }
-                ReloadAndRestoreCategory();
                 call(m_hooks.beep);
                 m_columns.testColumnsTimestampAndReloadIfChanged();
             }
@@ -102,12 +105,12 @@ bool TCategoryLock::lockActualCategory()
                     setFileReadOnly(fileName(), false);
                 return false;
             }
-            setFileReadOnly(fileName(), true);
+            markReadOnly(fileName());
             if (!AktuelleKategorieZeitstempelGeändert()) {
                 call(m_hooks.displaySaveButton);
                 return true;
             }
-            setFileReadOnly(fileName(), false);
+            releaseOwnMark();
         }
         return false;
     } catch (...) {
@@ -116,9 +119,62 @@ bool TCategoryLock::lockActualCategory()
     }
 }
 
+bool TCategoryLock::keepChangesAndReload()
+{
+    // The window's own mark is on a file whose content is no longer what it
+    // shows; the mark goes whether or not the changes find a file of their own.
+    releaseOwnMark();
+    if (!m_hooks.keepChangesAndReload || !m_hooks.keepChangesAndReload())
+        return false;
+    return !m_state.dirty.category;
+}
+
+void TCategoryLock::markReadOnly(const QString& file)
+{
+    if (!setFileReadOnly(file, true))
+        return;
+    m_markedFile = file;
+    m_markedVersion = getFileVersion(file);
+}
+
+void TCategoryLock::releaseOwnMark()
+{
+    if (m_markedFile.isEmpty())
+        return;
+    const QString file = std::exchange(m_markedFile, QString());
+    const TFileVersion now = getFileVersion(file);
+    if (now.known() && now.device == m_markedVersion.device && now.inode == m_markedVersion.inode &&
+        isFileReadOnly(file))
+        setFileReadOnly(file, false);
+    m_markedVersion = TFileVersion();
+}
+
+QStringList TCategoryLock::missingHooks() const
+{
+    QStringList missing;
+    const auto check = [&missing](bool set, const char* name) {
+        if (!set)
+            missing << QLatin1String(name);
+    };
+    check(bool(m_hooks.fileName), "fileName");
+    check(bool(m_hooks.rememberedTimestamp), "rememberedTimestamp");
+    check(bool(m_hooks.rememberedVersion), "rememberedVersion");
+    check(bool(m_hooks.isLoading), "isLoading");
+    check(bool(m_hooks.LoadCategory), "LoadCategory");
+    check(bool(m_hooks.selectedTab), "selectedTab");
+    check(bool(m_hooks.pageCount), "pageCount");
+    check(bool(m_hooks.showPage), "showPage");
+    check(bool(m_hooks.displaySaveButton), "displaySaveButton");
+    check(bool(m_hooks.beep), "beep");
+    check(bool(m_hooks.keepChangesAndReload), "keepChangesAndReload");
+    return missing;
+}
+
 bool TCategoryLock::UNlockActualCategory()
 {
     try {
+        m_markedFile.clear();
+        m_markedVersion = TFileVersion();
         return setFileReadOnly(fileName(), false);
     } catch (...) {
         AppMessages::reportUnexpectedFailure(QStringLiteral("UNlockActualCategory"));

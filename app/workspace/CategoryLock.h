@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -33,6 +34,11 @@ public:
         std::function<void(int tab)> showPage;         // selects the tab and shows its page
         std::function<void()> displaySaveButton;       // also marks the category changed
         std::function<void()> beep;
+        // Another instance's file is newer than what the window holds while the
+        // window has unsaved changes: those go into a file of their own, the user
+        // is told, and the category is read again. False when they could not be
+        // kept: then they stay in the window, marked, and nothing is read.
+        std::function<bool()> keepChangesAndReload;
     };
 
     TCategoryLock(TRunState& state, TColumnLocks& columns, QObject* parent = nullptr);
@@ -53,6 +59,12 @@ public:
     void testCategoryTimestampAndReloadIfChanged();
     // A save found the file saved by another instance; this one's content is in keptIn.
     void categorySavedByAnother(const QString& keptIn);
+    // Gives back the read-only mark this instance set, when the file under the
+    // name is still the one it marked; a file another instance wrote since is
+    // left alone. Every way out of a change and of the program calls it.
+    void releaseOwnMark();
+    // A hook the program must fill is empty: the names of those missing.
+    QStringList missingHooks() const;
 
 private:
     QString fileName() const { return m_hooks.fileName ? m_hooks.fileName() : QString(); }
@@ -62,7 +74,13 @@ private:
             hook();
     }
 
+    void markReadOnly(const QString& file);
+    bool keepChangesAndReload();
+
     TRunState& m_state;
     TColumnLocks& m_columns;
     THooks m_hooks;
+    // The file this instance marked read-only, by name and by the file itself.
+    QString m_markedFile;
+    TFileVersion m_markedVersion;
 };

@@ -68,6 +68,10 @@ public:
     void showTab(int tab);
     // Notebook page p (from 1) becomes an empty page of one field, shown as widgets.
     void prepareNewPage(int page);
+    // The file is newer than what the window shows, which holds unsaved
+    // changes: they go into a file of their own beside it and the category is
+    // read again. False when no such file could be written; then nothing changes.
+    bool keepChangesBesideNewerFile();
     // Everything the category holds now, in tab order, as it would be written.
     TCategoryRecord currentRecord();
     // Shows the pages of an empty category in place of what it held; the file

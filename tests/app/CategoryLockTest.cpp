@@ -282,7 +282,8 @@ private Q_SLOTS:
     }
 
     // A change that another window's save overtook while this window held the
-    // category: the box says so and the file's version is shown.
+    // category: the window's version is kept beside the file, the box names
+    // that file, and the file's version is shown and taken for the command.
     void changedButTimestampAlsoChanged()
     {
         second();
@@ -291,11 +292,15 @@ private Q_SLOTS:
         type(second(), "two");
         first().cbtSaveButtonClick();
         talk().clear();
-        second().lockActualCategory();
+        QVERIFY(second().lockActualCategory());
+        const QStringList kept = keptFiles(m_folder->path());
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(fileText(m_folder->filePath(kept.first())).contains("two"));
         QCOMPARE(talk().texts(TKind::Error),
-                 QStringList({"Error in lockActualCategory: Category is changed but the timestamp is also changed!"}));
+                 QStringList({categorySavedByAnotherMessage(m_folder->filePath(kept.first()))}));
         QVERIFY(firstField(second())->toPlainText().contains("one"));
         QVERIFY(second().runState().dirty.category);
+        QVERIFY(isFileReadOnly(categoryFile()));
     }
 
     // Back from the minimised state the window shows what another window saved
@@ -324,17 +329,15 @@ private Q_SLOTS:
         QVERIFY(first().runState().dirty.category);
     }
 
-    // An emergency exit leaves the marks; leaving without saving gives them back.
+    // An emergency exit and leaving without saving both give the marks back.
     void exitsAndTheMarks()
     {
         type(first(), "never saved");
         QVERIFY(first().columnLocks().lockColumn());
         first().NotfallExitNixSpeichern(false);
-        QVERIFY(isFileReadOnly(categoryFile()));
-        QVERIFY(isFileReadOnly(columnFile(1)));
+        QVERIFY(!isFileReadOnly(categoryFile()));
+        QVERIFY(!isFileReadOnly(columnFile(1)));
 
-        setFileReadOnly(categoryFile(), false);
-        setFileReadOnly(columnFile(1), false);
         m_run.reset();  // its context goes before the next one comes
         m_run = std::make_unique<TRun>();
         m_run->start(m_folder->path());

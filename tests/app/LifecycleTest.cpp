@@ -373,7 +373,7 @@ private Q_SLOTS:
         run.start(dir.path());
         run.form->runState().dirty.user = true;
         run.form->runState().dirty.column2 = true;
-        setFileReadOnly(dir.filePath("Column2.xml"), true);  // our own lock stays on an emergency exit
+        setFileReadOnly(dir.filePath("Column2.xml"), true);  // our own lock: given back, never left behind
         const auto before = snapshot(dir.path());
         run.form->NotfallExitNixSpeichern(true);
         run.form->NotfallExitNixSpeichern(true);
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QVERIFY(run.context.scripted.texts(TScriptedTalk::TKind::Error)[0].startsWith("A File Error has occured!"));
         QVERIFY(!run.form->runState().dirty.any());
         QCOMPARE(snapshot(dir.path()), before);
-        QVERIFY(isFileReadOnly(dir.filePath("Column2.xml")));
+        QVERIFY(!isFileReadOnly(dir.filePath("Column2.xml")));
         QCOMPARE(run.endings.value(0), 1);
     }
 

@@ -5,6 +5,7 @@
 #include "RunState.h"
 #include "TestContext.h"
 #include "XMLHelperLibrary.h"
+#include "reminder/ReminderEvents.h"
 #include "reminder/Reminders.h"
 
 #include <QDir>
@@ -228,14 +229,20 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(f.file()));
     }
 
-    void anotherInstancesFileWinsOverAnUnsavedChange()
+    // Another instance's file is read before the save; an unsaved change of
+    // this one goes on top of it when its original is still there, and
+    // becomes an appointment of its own when it is not.
+    void anotherInstancesFileIsReadBeforeAnUnsavedChangeIsSaved()
     {
         TFixture f;
         f.reminders.loadReminderData();
         QVERIFY(!f.reminders.testForReminderChange());
 
-        f.reminders.records()[0].reminderSubject = QStringLiteral("changed here");
-        f.state.dirty.reminderData = true;
+        const TReminderDataRecord original = f.reminders.records()[0];
+        TReminderDataRecord changed = original;
+        changed.reminderSubject = QStringLiteral("changed here");
+        f.reminders.replaceReminderDate(0, original, changed);
+        QVERIFY(f.state.dirty.reminderData);
         const ReminderRecords theirs{appointmentAt("written there", 8)};
         f.writeFile(theirs);
         QFile touched(f.file());
@@ -246,9 +253,15 @@ private Q_SLOTS:
         f.calls.clear();
 
         f.reminders.saveReminder();
-        QVERIFY(f.reminders.records() == theirs);
+        ReminderRecords expected = theirs;
+        expected.insert(expected.begin() + dateOrderInsertionIndex(expected, changed), changed);
+        QVERIFY(f.reminders.records() == expected);
         QVERIFY(!f.state.dirty.reminderData);
-        QCOMPARE(readAll(f.file()), written);
+        QVERIFY(f.reminders.unsavedChanges().empty());
+        QVERIFY(readAll(f.file()) != written);
+        ReminderRecords stored;
+        QCOMPARE(readReminderDataFile(f.file(), 1, stored), RESULT_LOADSAVEOKAY);
+        QVERIFY(stored == expected);
         QCOMPARE(f.reminders.ReminderFileStamp(), getFileTimestamp(f.file()));
         QCOMPARE(f.calls.mid(0, 2), QStringList({"saveReminderConfig", "loadReminderConfig"}));
     }
