@@ -208,3 +208,20 @@ bool isHeldBySave(const QString& fileName)
     ::close(fd);
     return held;
 }
+
+QString keptFileName(const QString& dataFile, const QString& guid)
+{
+    static const QString kEnding = QStringLiteral(".nbw");
+    QString base = dataFile;
+    if (base.endsWith(kEnding))
+        base.chop(kEnding.size());
+    return base + QStringLiteral("-kept-") + (guid.isEmpty() ? QStringLiteral("copy") : guid) + kEnding;
+}
+
+QString keepBesideDataFile(const QString& dataFile, const QByteArray& bytes)
+{
+    const QString kept = keptFileName(dataFile, createGuidString());
+    if (createFileExclusively(kept, bytes) != TCreateResult::Created)
+        return QString();
+    return kept;
+}

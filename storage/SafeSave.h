@@ -49,3 +49,10 @@ QString saveBackupFileName(const QString& dataFile);
 
 // True while another save holds the file (its temporary file or its old file).
 bool isHeldBySave(const QString& fileName);
+
+// A change that lost to another instance's save of the same file, kept in a
+// new file beside it: the data file's name without ".nbw", "-kept-", a GUID
+// ("copy" when none can be made), ".nbw".
+QString keptFileName(const QString& dataFile, const QString& guid);
+// Writes the bytes to a new kept file; its name, "" when it could not be written.
+QString keepBesideDataFile(const QString& dataFile, const QByteArray& bytes);

@@ -168,6 +168,38 @@ private Q_SLOTS:
         QCOMPARE(readText(data), QByteArray("third"));
     }
 
+    // A change kept beside the data file after another instance's save: only
+    // the file name's ".nbw" makes room for "-kept-", never one in a folder name.
+    void keptChangeGoesBesideTheDataFile_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("guid");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("data folder") << "" << "{G}" << "01-01-Category-kept-{G}.nbw";
+        QTest::newRow("folder with .nbw inside its name") << "x.nbw.d/" << "{G}"
+                                                          << "x.nbw.d/01-01-Category-kept-{G}.nbw";
+        QTest::newRow("folder ending in .nbw") << "y.nbw/" << "{G}" << "y.nbw/01-01-Category-kept-{G}.nbw";
+        QTest::newRow("no GUID to be had") << "x.nbw.d/" << "" << "x.nbw.d/01-01-Category-kept-copy.nbw";
+    }
+    void keptChangeGoesBesideTheDataFile()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, guid);
+        QFETCH(QString, kept);
+        QTemporaryDir dir;
+        const QString base = dir.path() + "/" + folder;
+        QVERIFY(QDir().mkpath(base));
+        const QString data = base + "01-01-Category.nbw";
+        QCOMPARE(keptFileName(data, guid), dir.path() + "/" + kept);
+
+        writeText(data, "the other instance's save");
+        const QString written = keepBesideDataFile(data, "this instance's change");
+        QCOMPARE(QFileInfo(written).absolutePath(), QFileInfo(data).absolutePath());
+        QVERIFY2(QFileInfo(written).fileName().startsWith("01-01-Category-kept-{"), qPrintable(written));
+        QCOMPARE(readText(written), QByteArray("this instance's change"));
+        QCOMPARE(readText(data), QByteArray("the other instance's save"));
+    }
+
     void safeSaveWithoutOldFileLeavesNoBackup()
     {
         TTestContext context;
