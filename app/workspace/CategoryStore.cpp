@@ -58,11 +58,13 @@ int tabCountOf(const TCategoryRecord& record)
 QString categorySavedByAnotherMessage(const QString& keptIn)
 {
     if (keptIn.isEmpty())
-        return QStringLiteral("This category was saved by another Folivo window while you changed it, and your "
-                              "changes could not be kept in a file of their own. They are still shown here: copy "
-                              "what you need before you leave the category.");
-    return QStringLiteral("This category was saved by another Folivo window while you changed it. Its version is "
-                          "shown now; your changes are kept in this file:\r\n") +
+        return QStringLiteral("This category's file was changed on disk while you changed the category (saved by "
+                              "another Folivo window or changed by another program), and your changes could not be "
+                              "kept in a file of their own. They are still shown here: copy what you need before "
+                              "you leave the category.");
+    return QStringLiteral("This category's file was changed on disk while you changed the category (saved by "
+                          "another Folivo window or changed by another program). The file's version is shown now; "
+                          "your changes are kept in this file:\r\n") +
            keptIn;
 }
 
@@ -734,6 +736,16 @@ TCreateResult TCategoryStore::createEmptyCategoryFile(const QString& fileName)
             m_hooks.completeAllMissingFiles();
     }
     return created;
+}
+
+bool TCategoryStore::keepChangesBesideNewerFile()
+{
+    if (!m_state.dirty.category)
+        return true;
+    const QString file = m_hooks.fileName ? m_hooks.fileName() : QString();
+    m_pendingRtf.clear();
+    keepAfterConflict(file, writeCategoryFile(currentRecord()));
+    return !m_state.dirty.category;
 }
 
 // The file on disk is another instance's newer save. Neither is given up: this
