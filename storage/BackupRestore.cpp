@@ -8,6 +8,7 @@
 #include "LoadSaveReminder.h"
 #include "LoadSaveUser.h"
 #include "RunningInstances.h"
+#include "StagedReplacement.h"
 #include "XMLHelperLibrary.h"
 
 #include <QDateTime>
@@ -185,8 +186,9 @@ void loadSettingsFile(const QString& databaseFolder, TBackupInfo& info)
 }
 
 // A run that was interrupted leaves its temporary folder. One that was
-// interrupted while it replaced the files also holds the old files set aside:
-// that one stays, so nothing the user had is deleted unseen.
+// interrupted while it replaced the files also holds the old files set aside,
+// or a journal the next start finishes or undoes the replacement by: that one
+// stays, so nothing the user had is deleted unseen.
 void removeLeftoverStages(const QString& folder, const QString& prefix)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList({prefix + QStringLiteral("*.tmp")},
@@ -194,8 +196,9 @@ void removeLeftoverStages(const QString& folder, const QString& prefix)
     for (const QFileInfo& entry : entries) {
         if (entry.isSymLink())
             continue;
-        const QDir aside(entry.absoluteFilePath() + QStringLiteral("/replaced"));
-        if (aside.exists() && !aside.isEmpty())
+        const QString stage = entry.absoluteFilePath() + u'/';
+        const QDir aside(stage + QLatin1String(kStageAsideFolder));
+        if ((aside.exists() && !aside.isEmpty()) || entryExists(stage + QLatin1String(kStageJournalName)))
             continue;
         QDir(entry.absoluteFilePath()).removeRecursively();
     }
@@ -208,61 +211,6 @@ QString createStage(const QString& folder, const QString& prefix)
         return QString();
     const QString stage = folder + prefix + guid + QStringLiteral(".tmp/");
     return QDir().mkdir(stage) ? stage : QString();
-}
-
-// Puts each staged file in place of its namesake in folder. A replaced file
-// keeps a second name in the stage until all are in place and comes back
-// when one of them cannot be put in place. The name of the failed file, "" on success.
-QString replaceFromStage(const QString& stage, const QString& folder, const QStringList& names,
-                         TFileCopyOperations& operations)
-{
-    enum class THow { Linked, Moved, New };
-    struct TDone
-    {
-        QString name;
-        THow how;
-    };
-    const QString aside = stage + QStringLiteral("replaced/");
-    if (!QDir().mkdir(aside))
-        return names.value(0);
-    std::vector<TDone> done;
-    auto undo = [&]() {
-        for (auto it = done.rbegin(); it != done.rend(); ++it) {
-            const QByteArray target = QFile::encodeName(folder + it->name);
-            if (it->how == THow::New)
-                ::unlink(target.constData());
-            else
-                operations.renameFile(QFile::encodeName(aside + it->name), target);
-        }
-        syncFolder(folder);
-    };
-    for (const QString& name : names) {
-        const QByteArray target = QFile::encodeName(folder + name);
-        const QByteArray old = QFile::encodeName(aside + name);
-        THow how = THow::New;
-        if (entryExists(folder + name)) {
-            // A second name keeps the data file's own name in place the whole time.
-            if (operations.linkFile(target, old) == 0)
-                how = THow::Linked;
-            else if (operations.renameFile(target, old) == 0)
-                how = THow::Moved;
-            else {
-                undo();
-                return name;
-            }
-        }
-        if (operations.renameFile(QFile::encodeName(stage + name), target) != 0) {
-            if (how == THow::Moved)
-                operations.renameFile(old, target);
-            else if (how == THow::Linked)
-                ::unlink(old.constData());
-            undo();
-            return name;
-        }
-        done.push_back({name, how});
-    }
-    syncFolder(folder);
-    return QString();
 }
 
 bool sameChecksum(const QString& first, const QString& second)
@@ -485,11 +433,14 @@ bool TBackupWork::BackupFiles()
         m_view.advanceProgressBar();
     }
     if (!m_errorShown) {
-        const QString failed = replaceFromStage(stage, target, set.names, m_operations);
-        if (!failed.isEmpty())
+        const TStageReplacement replaced =
+            replaceFromStage(stage, target, set.names, m_operations, TStageJournal::None);
+        if (!replaced.failedName.isEmpty())
             displayBackupError(target);
+        if (replaced.stageKept)
+            return false;
     }
-    QDir(stage).removeRecursively();
+    discardStage(stage);
     return !m_errorShown;
 }
 
@@ -635,17 +586,21 @@ bool TRestoreWork::RecoverFiles()
         m_view.advanceProgressBar();
     }
     if (!m_errorShown) {
-        const QString failed = replaceFromStage(stage, m_databaseFolder, set.names, m_operations);
-        if (!failed.isEmpty())
-            displayRecoverError(m_databaseFolder + failed);
+        const TStageReplacement replaced =
+            replaceFromStage(stage, m_databaseFolder, set.names, m_operations, TStageJournal::Written);
+        if (!replaced.failedName.isEmpty())
+            displayRecoverError(m_databaseFolder + replaced.failedName);
+        // The old files that could not go back stay with the journal; the next start puts them back.
+        if (replaced.stageKept)
+            return false;
     }
-    QDir(stage).removeRecursively();
+    discardStage(stage);
     return !m_errorShown;
 }
 
 TWorkEnd TRestoreWork::run()
 {
-    if (!loadSettings() || !checkBackupFolder() || refuseWhileOthersWork())
+    if (!loadSettings() || !checkBackupFolder())
         return TWorkEnd::AtOnce;
     if (!m_talk.askYesNo(BackupTexts::restoreQuestion(m_folder)))
         return TWorkEnd::AtOnce;
@@ -656,6 +611,10 @@ TWorkEnd TRestoreWork::run()
         m_talk.showError(BackupTexts::oldDatabaseNotRecoverable(m_folder));
         return TWorkEnd::AfterResult;
     }
+    // Checked after every question, right before the files change: a window
+    // started while the user read them would save its data over the recovered files.
+    if (refuseWhileOthersWork())
+        return TWorkEnd::AtOnce;
     m_restored = RecoverFiles();
     return TWorkEnd::AfterResult;
 }

@@ -2,11 +2,47 @@
 
 #include "AppMessages.h"
 #include "SaveRecovery.h"
+#include "StagedReplacement.h"
 
+#include <QDir>
 #include <QFileInfo>
+
+namespace {
+
+QString interruptedRestoreMessage(const TInterruptedRestore& restore)
+{
+    const QString start = QStringLiteral("The recovery of your data from a backup did not end the last time. ");
+    switch (restore.outcome) {
+    case TInterruptedRestore::TOutcome::NothingReplaced:
+        return start + QStringLiteral("It had not replaced any file yet: your data is as it was before. Recover "
+                                      "again if you want the data of the backup.");
+    case TInterruptedRestore::TOutcome::Completed:
+        return start + QStringLiteral("Folivo has now put the remaining files of the backup in place: all your "
+                                      "Categories and settings are those of the backup.");
+    case TInterruptedRestore::TOutcome::RolledBack:
+        return start + QStringLiteral("The files copied from the backup could not be verified, so Folivo has put "
+                                      "back the files as they were before: your data is as it was before the "
+                                      "recovery. Recover again if you want the data of the backup.");
+    case TInterruptedRestore::TOutcome::Kept:
+        break;
+    }
+    return start + QStringLiteral("Folivo could neither finish nor undo it, so some of your files may be those of "
+                                  "the backup and some not. The files it had replaced are kept in the folder:\r\n%1"
+                                  "\r\nRecover again from the backup, or copy back the files you need from there.")
+                       .arg(QDir::toNativeSeparators(restore.stage));
+}
+
+}  // namespace
 
 void recoverInterruptedSavesAndTell(const QString& dataFolder)
 {
+    // First the whole database as one, then single files.
+    for (const TInterruptedRestore& restore : recoverInterruptedRestores(dataFolder)) {
+        if (restore.outcome == TInterruptedRestore::TOutcome::Kept)
+            AppMessages::showError(interruptedRestoreMessage(restore));
+        else
+            AppMessages::showInformation(interruptedRestoreMessage(restore));
+    }
     const TRecoveryReport report = recoverInterruptedSaves(dataFolder);
     for (const TRecoveryReport::TRestored& restored : report.restored) {
         AppMessages::showInformation(

@@ -2,7 +2,8 @@
 // a new version, and says so on standard output after every save:
 //   fv_crash_saver WRITER FOLDER FIRST [COUNT]
 // prints "ready", then "saved N" once version N is on disk. Without COUNT it
-// runs until it is killed.
+// runs until it is killed. The writer "restore" recovers the whole database
+// from a backup of version N each time.
 
 #include "CrashWriters.h"
 #include "StorageContext.h"
@@ -35,7 +36,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 4 || !CrashWriters::names().contains(arguments.at(1))) {
+    const QStringList writers = CrashWriters::names() + QStringList{"restore"};
+    if (arguments.size() < 4 || !writers.contains(arguments.at(1))) {
         std::fprintf(stderr, "usage: fv_crash_saver WRITER FOLDER FIRST [COUNT]\n");
         return 2;
     }
@@ -47,7 +49,9 @@ int main(int argc, char* argv[])
     setStorageContext(&context);
     say("ready");
     for (int version = first; count < 0 || version < first + count; ++version) {
-        if (!CrashWriters::save(writer, folder, version)) {
+        const bool saved = writer == QLatin1String("restore") ? CrashWriters::restore(folder, version)
+                                                              : CrashWriters::save(writer, folder, version);
+        if (!saved) {
             say("failed " + QByteArray::number(version));
             setStorageContext(nullptr);
             return 1;

@@ -7,13 +7,18 @@
 //   - no temporary or backup file of a save is left, except those the recovery
 //     kept and named to the user;
 //   - fvtool verify finds the folder healthy.
+// The same for a restore of the whole database from a backup: afterwards every
+// file is that of the last backup recovered, or every file that of the one
+// being recovered, and a restore the kill cut off has been told about.
 //
 // FV_CRASH_KILLS (kills per writer, 18 by default) and FV_CRASH_PROGRAM_EVERY
 // (the whole program starts after every n-th kill, 6 by default) make the long
 // form: make crashtest.
 
+#include "BackupRestore.h"
 #include "CrashWriters.h"
 #include "SaveRecovery.h"
+#include "StagedReplacement.h"
 #include "StorageContext.h"
 #include "TestFiles.h"
 
@@ -131,15 +136,62 @@ private:
     }
 
     // The time one save takes, so the kills spread over whole saves.
-    qint64 saveMicroseconds(const QString& writer)
+    qint64 saveMicroseconds(const QString& writer, int count = 20)
     {
         QProcess saver;
         QElapsedTimer clock;
         clock.start();
-        saver.start(QStringLiteral(FV_CRASH_SAVER), {writer, m_folder, "1", "20"});
+        saver.start(QStringLiteral(FV_CRASH_SAVER), {writer, m_folder, "1", QString::number(count)});
         if (!saver.waitForFinished(kTimeoutMs) || saver.exitCode() != 0)
             return -1;
-        return clock.nsecsElapsed() / 1000 / 20;
+        return clock.nsecsElapsed() / 1000 / count;
+    }
+
+    // Starts the saver on the folder and kills it somewhere in its first few
+    // rounds; the last version it finished, -1 when none.
+    int runAndKill(const QString& writer, int version, qint64 roundMicroseconds)
+    {
+        QProcess saver;
+        saver.start(QStringLiteral(FV_CRASH_SAVER), {writer, m_folder, QString::number(version)});
+        if (!saver.waitForReadyRead(kTimeoutMs))
+            return -2;
+        QThread::usleep(ulong(m_random.bounded(qint64(0), 4 * roundMicroseconds + 200)));
+        ::kill(pid_t(saver.processId()), SIGKILL);
+        if (!saver.waitForFinished(kTimeoutMs))
+            return -2;
+        return lastSaved(saver.readAllStandardOutput());
+    }
+
+    QMap<QString, QByteArray> restoredFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : CrashWriters::restoredNames())
+            files.insert(name, readAll(m_folder + '/' + name));
+        return files;
+    }
+
+    QMap<QString, QByteArray> restoredVersion(int version) const
+    {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : CrashWriters::restoredNames())
+            files.insert(name, CrashWriters::restoredContent(m_folder, name, version));
+        return files;
+    }
+
+    QStringList restoreStages() const
+    {
+        return QDir(m_folder).entryList({QLatin1String(kRestoreStagePrefix) + QStringLiteral("*")},
+                                        QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    static QStringList differing(const QMap<QString, QByteArray>& found, const QMap<QString, QByteArray>& expected)
+    {
+        QStringList names;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            if (found.value(it.key()) != it.value())
+                names << it.key();
+        }
+        return names;
     }
 
 private Q_SLOTS:
@@ -245,6 +297,68 @@ private Q_SLOTS:
               "leftovers told, %d program starts, %d folder checks, one save about %lld us, %lld ms",
               qPrintable(writer), figures.kills, figures.killedBeforeFirstSave, figures.newContent,
               figures.keptLeftovers, figures.programStarts, figures.verified, saveTime, figures.milliseconds);
+    }
+
+    void killDuringRestores()
+    {
+        const int kills = setting("FV_CRASH_KILLS", 18);
+        const int programEvery = setting("FV_CRASH_PROGRAM_EVERY", 6);
+        QVERIFY(CrashWriters::prepareRestore(m_folder));
+        const qint64 restoreTime = saveMicroseconds("restore", 3);
+        QVERIFY2(restoreTime > 0, "the restore does not run");
+        TFigures& figures = m_figures["restore"];
+        int interrupted = 0;
+        QElapsedTimer clock;
+        clock.start();
+
+        QMap<QString, QByteArray> before = restoredFiles();
+        int version = 1000;
+        for (int kill = 0; kill < kills; ++kill) {
+            const int last = runAndKill("restore", version, restoreTime);
+            QVERIFY(last > -2);
+            ++figures.kills;
+            const bool cutOff = !restoreStages().isEmpty();
+
+            bool told = false;
+            if ((kill + 1) % programEvery == 0) {
+                runProgram();
+                ++figures.programStarts;
+                told = readAll(m_log).contains("The recovery of your data from a backup did not end");
+            } else {
+                TStorageContext quiet;
+                TStorageContext* previous = setStorageContext(&quiet);
+                told = !recoverInterruptedRestores(m_folder).empty();
+                recoverInterruptedSaves(m_folder);
+                setStorageContext(previous);
+            }
+
+            const QMap<QString, QByteArray> after = restoredFiles();
+            const QMap<QString, QByteArray> older = last < 0 ? before : restoredVersion(last);
+            const QMap<QString, QByteArray> newer = restoredVersion(last < 0 ? version : last + 1);
+            if (after != older && after != newer)
+                QFAIL(qPrintable(QStringLiteral("restore killed behind version %1: neither old nor new. Not "
+                                                "old: %2. Not new: %3")
+                                     .arg(last)
+                                     .arg(differing(after, older).join(' '), differing(after, newer).join(' '))));
+            QVERIFY2(!cutOff || told, "a restore cut off was not told to the user");
+            QCOMPARE(restoreStages(), QStringList());
+            if (last < 0)
+                ++figures.killedBeforeFirstSave;
+            if (after == newer)
+                ++figures.newContent;
+            if (cutOff)
+                ++interrupted;
+            verifyFolder();
+            ++figures.verified;
+
+            before = after;
+            version = (last < 0 ? version : last) + 2;
+        }
+        figures.milliseconds = clock.elapsed();
+        qInfo("restore: %d kills (%d before the first restore ended, %d cut off a restore and were told, %d with "
+              "the new backup in place), %d program starts, %d folder checks, one restore about %lld us, %lld ms",
+              figures.kills, figures.killedBeforeFirstSave, interrupted, figures.newContent, figures.programStarts,
+              figures.verified, restoreTime, figures.milliseconds);
     }
 
     void cleanupTestCase()

@@ -11,6 +11,10 @@
 #include "LoadSaveUser.h"
 #include "PageDesignNames.h"
 #include "SafeSave.h"
+#include "BackupRestore.h"
+#include "StorageContext.h"
+
+#include <QDir>
 
 namespace CrashWriters {
 
@@ -50,9 +54,9 @@ TCategoryRecord categoryRecord(int version)
     return record;
 }
 
-TColumn columnRecord(int version)
+TColumn columnRecord(int version, int columnNumber = 1)
 {
-    TColumn column = defaultColumn(1);
+    TColumn column = defaultColumn(columnNumber);
     for (int i = 1; i <= kCategoriesPerColumn; ++i)
         column.category(i).categoryName = QStringLiteral("C%1-%2 ").arg(version).arg(i).repeated(1 + (version + i) % 4).trimmed();
     return column;
@@ -107,6 +111,22 @@ TBackupInfo backupInfo(int version)
     info.backupLastYear = 2000 + version % 50;
     return info;
 }
+
+// Nobody looks at the progress of a restore that is killed anyway.
+class TUnseenProgress : public TCopyProgressView
+{
+public:
+    void startProgress(int) override {}
+    void showTargetAndSource(const QString&, const QString&) override {}
+    void advanceProgressBar() override {}
+};
+
+// The user who started the restore says yes to every question on the way.
+class TAgreeingTalk : public TConsoleTalk
+{
+public:
+    TAnswer askQuestion(const QString&) override { return TAnswer::Yes; }
+};
 
 }  // namespace
 
@@ -171,6 +191,75 @@ bool save(const QString& writer, const QString& folder, int version)
     if (writer == QLatin1String("backup"))
         return saveBackupFile(backupInfo(version), file, false);
     return false;
+}
+
+QString restoreBackupFolder(const QString& folder)
+{
+    return QDir::cleanPath(folder) + QStringLiteral("-backup/");
+}
+
+QStringList restoredNames()
+{
+    QStringList names;
+    for (int index = 1; index <= kCategoryCount; ++index)
+        names << getCategoryFilenameFromIndex1to60(index);
+    names << QStringLiteral("Backup.xml") << QStringLiteral("Column1.xml") << QStringLiteral("Column2.xml")
+          << QStringLiteral("Column3.xml") << QStringLiteral("Plugins.xml") << QStringLiteral("ReminderData.xml")
+          << QStringLiteral("User.xml");
+    return names;
+}
+
+namespace {
+
+QByteArray backupSettings(const QString& folder, int version)
+{
+    TBackupInfo info = backupInfo(version);
+    info.backupPath = restoreBackupFolder(folder);
+    return CodePage1252::joinLines(backupFileLines(info));
+}
+
+}  // namespace
+
+QByteArray restoredContent(const QString& folder, const QString& name, int version)
+{
+    if (name == QLatin1String("Backup.xml"))
+        return backupSettings(folder, version);
+    const int index = restoredNames().indexOf(name);
+    if (index < 0)
+        return QByteArray();
+    if (index < kCategoryCount)
+        return writeCategoryFile(categoryRecord(version * 100 + index));
+    if (name.startsWith(QLatin1String("Column")))
+        return CodePage1252::joinLines(columnFileLines(columnRecord(version, name.mid(6, 1).toInt())));
+    if (name == QLatin1String("Plugins.xml"))
+        return content(QStringLiteral("plugins"), version);
+    if (name == QLatin1String("ReminderData.xml"))
+        return content(QStringLiteral("reminder"), version);
+    if (name == QLatin1String("User.xml"))
+        return content(QStringLiteral("user"), version);
+    return QByteArray();
+}
+
+bool prepareRestore(const QString& folder)
+{
+    return QDir().mkpath(restoreBackupFolder(folder)) &&
+           writeFileDurably(withTrailingSeparator(folder) + QStringLiteral("Backup.xml"), backupSettings(folder, 0));
+}
+
+bool restore(const QString& folder, int version)
+{
+    const QString backup = restoreBackupFolder(folder);
+    for (const QString& name : restoredNames()) {
+        const QByteArray bytes = restoredContent(folder, name, version);
+        QFile file(backup + name);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    TUnseenProgress progress;
+    TAgreeingTalk talk;
+    TRestoreWork work(folder, progress, talk, fileCopyOperations());
+    work.run();
+    return work.restored();
 }
 
 }  // namespace CrashWriters

@@ -17,4 +17,14 @@ QByteArray content(const QString& writer, int version);
 // Saves this version into the folder as the program does; false when the writer failed.
 bool save(const QString& writer, const QString& folder, int version);
 
+// A restore of the whole database from a backup: version N puts a database
+// whose every file is new for N into the backup folder and recovers the data
+// folder from there with the program's own restore.
+QString restoreBackupFolder(const QString& folder);
+QStringList restoredNames();
+QByteArray restoredContent(const QString& folder, const QString& name, int version);
+// Backup.xml of the data folder, naming the backup folder, as before the first restore.
+bool prepareRestore(const QString& folder);
+bool restore(const QString& folder, int version);
+
 }  // namespace CrashWriters

@@ -113,8 +113,8 @@ private Q_SLOTS:
         const QString logB = m_root.filePath("b.log");
         const QString backup = m_folder + "/Backup/";
         QProcess a;
-        // The library's questions: create the default backup folder, then recover.
-        a.setProcessEnvironment(environment(logA, "yes,yes"));
+        // The library's questions: create the default backup folder, then recover, twice.
+        a.setProcessEnvironment(environment(logA, "yes,yes,yes"));
         // Into files, not pipes: the copy the restart starts inherits them and
         // would die writing to a pipe nobody reads once this one has ended.
         a.setStandardOutputFile(m_root.filePath("a.out"));
@@ -157,7 +157,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(readAll(logA).contains("error: Another Folivo window is working on the database"),
                                  kTimeoutMs);
         QCOMPARE(databaseChecksums(m_folder), current);
-        QVERIFY(!readAll(logA).contains("question: Do You really want to recover"));
+        // Asked first, so a window started while the user reads the question is still found.
+        const QByteArray talkA = readAll(logA);
+        QVERIFY(talkA.contains("question: Do You really want to recover"));
+        QVERIFY(talkA.indexOf("question: Do You really want to recover") <
+                talkA.indexOf("error: Another Folivo window is working on the database"));
 
         // Once it has closed, the restore runs and the program starts anew.
         b.terminate();

@@ -532,9 +532,9 @@ private Q_SLOTS:
         QTest::newRow("an old database only") << "old" << TFault::None << 0
                                               << "There is an old Database (Folivo 1.6 or older)" << true;
         QTest::newRow("another instance works on the data folder")
-            << "instance" << TFault::None << 0 << "Another Folivo window is working on the database in %D" << false;
+            << "instance" << TFault::None << 0 << "Another Folivo window is working on the database in %D" << true;
         QTest::newRow("a category carries another instance's lock")
-            << "lock 02-05-Category.nbw" << TFault::None << 0 << "The file %D02-05-Category.nbw is locked" << false;
+            << "lock 02-05-Category.nbw" << TFault::None << 0 << "The file %D02-05-Category.nbw is locked" << true;
         QTest::newRow("backup folder is the data folder") << "backup=%D" << TFault::None << 0
                                                           << "Backup Path not found or not ready:\r\n%D" << false;
         QTest::newRow("backup folder missing") << "backup=%T/nowhere" << TFault::None << 0
@@ -602,6 +602,9 @@ private Q_SLOTS:
         QCOMPARE(DatabaseFixture::checksums(m_data), before);
         QVERIFY(stagesIn(m_data).isEmpty());
         QCOMPARE(m_context.scripted.texts(TKind::Question).size(), asked ? 1 : 0);
+        // The question comes first: what stops the restore after it is checked as late as possible.
+        if (asked)
+            QCOMPARE(m_context.scripted.boxes().first().first, TKind::Question);
         const QStringList shown = errors();
         if (message.isEmpty()) {
             QVERIFY2(m_context.scripted.boxes().size() == 1, "only the question");
