@@ -1,5 +1,7 @@
 #include "FileCopy.h"
 
+#include "FileOperations.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +124,8 @@ int copyFileDurably(const QString& source, const QString& target, TFileCopyOpera
         operations.closeFile(in);
         return error;
     }
+    // A copy is as private as its source; a source's read-only mark is not copied.
+    giveDescriptorAccess(out, getDescriptorAccess(in));
     int error = copyOpenFiles(operations, in, out);
     operations.closeFile(in);
     // Some file systems report a failed write-back only at close.

@@ -31,8 +31,9 @@ TFileCopyOperations& fileCopyOperations();
 TFileCopyOperations* setFileCopyOperations(TFileCopyOperations* operations);
 
 // Copies source into the new file target: read, write, flush to the disk and
-// close, each result checked. 0 on success, else the errno of the first
-// failure; a target that could not be written completely is removed again.
+// close, each result checked. The target gets the source's access (without a
+// read-only mark). 0 on success, else the errno of the first failure; a
+// target that could not be written completely is removed again.
 int copyFileDurably(const QString& source, const QString& target, TFileCopyOperations& operations);
 
 // Whether both names lead to one file (device and inode), links followed.

@@ -12,8 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <cerrno>
+#include <map>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +35,63 @@ QString loadStateName(TInternalLoadSaveState state)
     return QStringLiteral("UNKNOWN");
 }
 
+namespace {
+
+// The write bits a file had when this process set its read-only mark, by
+// device and inode. Saves run on a second thread too.
+class TWriteBitsBeforeLock
+{
+public:
+    void remember(const struct stat& info)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_bits[key(info)] = info.st_mode & 0222;
+    }
+    void forget(const struct stat& info)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_bits.erase(key(info));
+    }
+    // What clearing the mark gives back: the remembered bits, else the owner's.
+    mode_t bitsFor(const struct stat& info) const
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto found = m_bits.find(key(info));
+        return found != m_bits.end() ? found->second : mode_t(S_IWUSR);
+    }
+
+private:
+    using TKey = std::pair<dev_t, ino_t>;
+    static TKey key(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+    mutable QMutex m_mutex;
+    std::map<TKey, mode_t> m_bits;
+};
+
+TWriteBitsBeforeLock& writeBitsBeforeLock()
+{
+    static TWriteBitsBeforeLock bits;
+    return bits;
+}
+
+bool isLockedMode(mode_t mode)
+{
+    return (mode & 0222) == 0;
+}
+
+TFileAccess accessFromStat(const struct stat& info)
+{
+    mode_t permissions = info.st_mode & 0777;
+    if (isLockedMode(permissions))
+        permissions |= writeBitsBeforeLock().bitsFor(info);
+    TFileAccess access;
+    access.permissions = int(permissions);
+    access.group = qint64(info.st_gid);
+    return access;
+}
+
+}  // namespace
+
 // The mode bits themselves: what the permission check of the current user
 // says (root may write anything) is not the mark.
 bool setFileReadOnly(const QString& fileName, bool readOnly)
@@ -40,8 +100,20 @@ bool setFileReadOnly(const QString& fileName, bool readOnly)
     struct stat info {};
     if (::stat(path.constData(), &info) != 0)
         return false;
-    const mode_t mode = readOnly ? (info.st_mode & ~mode_t(0222)) : (info.st_mode | S_IWUSR);
-    return ::chmod(path.constData(), mode & 07777) == 0;
+    TWriteBitsBeforeLock& bits = writeBitsBeforeLock();
+    if (readOnly) {
+        if (::chmod(path.constData(), (info.st_mode & ~mode_t(0222)) & 07777) != 0)
+            return false;
+        if (!isLockedMode(info.st_mode))
+            bits.remember(info);
+        return true;
+    }
+    // A file that is not locked keeps its bits, so a stale record never widens them.
+    const mode_t mode = isLockedMode(info.st_mode) ? (info.st_mode | bits.bitsFor(info)) : (info.st_mode | S_IWUSR);
+    const bool cleared = ::chmod(path.constData(), mode & 07777) == 0;
+    if (cleared)
+        bits.forget(info);
+    return cleared;
 }
 
 bool isFileReadOnly(const QString& fileName)
@@ -50,6 +122,34 @@ bool isFileReadOnly(const QString& fileName)
     if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
         return false;
     return (info.st_mode & 0222) == 0;
+}
+
+TFileAccess getFileAccess(const QString& fileName)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0)
+        return {};
+    return accessFromStat(info);
+}
+
+TFileAccess getDescriptorAccess(int fileDescriptor)
+{
+    struct stat info {};
+    if (fileDescriptor < 0 || ::fstat(fileDescriptor, &info) != 0)
+        return {};
+    return accessFromStat(info);
+}
+
+void giveDescriptorAccess(int fileDescriptor, const TFileAccess& access)
+{
+    if (fileDescriptor < 0 || !access.known())
+        return;
+    mode_t permissions = mode_t(access.permissions) & 0777;
+    struct stat info {};
+    if (access.group >= 0 && ::fstat(fileDescriptor, &info) == 0 && qint64(info.st_gid) != access.group &&
+        ::fchown(fileDescriptor, uid_t(-1), gid_t(access.group)) != 0)
+        permissions &= ~mode_t(0070);
+    ::fchmod(fileDescriptor, permissions);
 }
 
 namespace {
@@ -191,12 +291,14 @@ bool writeAllAndSync(int fileDescriptor, const QByteArray& bytes)
     return ::fsync(fileDescriptor) == 0;
 }
 
-TCreateResult createFileExclusively(const QString& fileName, const QByteArray& bytes, double* timestamp)
+TCreateResult createFileExclusively(const QString& fileName, const QByteArray& bytes, double* timestamp,
+                                    const TFileAccess& access)
 {
     const QByteArray path = QFile::encodeName(fileName);
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return errno == EEXIST ? TCreateResult::Exists : TCreateResult::Failed;
+    giveDescriptorAccess(fd, access);
     bool ok = writeAllAndSync(fd, bytes);
     if (ok && timestamp)
         *timestamp = getDescriptorTimestamp(fd);

@@ -175,6 +175,8 @@ TSafeSaveResult safeSaveBytes(const QString& dataFile, const QByteArray& bytes, 
         return result;
     }
     result.tempFile = temp;
+    // Before the flush, so the permissions are on the disk with the content.
+    giveDescriptorAccess(tempFile.fd(), getFileAccess(dataFile));
     if (!writeAllAndSync(tempFile.fd(), bytes)) {
         tempFile.close();
         ::unlink(tempPath.constData());
@@ -221,7 +223,7 @@ QString keptFileName(const QString& dataFile, const QString& guid)
 QString keepBesideDataFile(const QString& dataFile, const QByteArray& bytes)
 {
     const QString kept = keptFileName(dataFile, createGuidString());
-    if (createFileExclusively(kept, bytes) != TCreateResult::Created)
+    if (createFileExclusively(kept, bytes, nullptr, getFileAccess(dataFile)) != TCreateResult::Created)
         return QString();
     return kept;
 }

@@ -54,5 +54,6 @@ bool isHeldBySave(const QString& fileName);
 // new file beside it: the data file's name without ".nbw", "-kept-", a GUID
 // ("copy" when none can be made), ".nbw".
 QString keptFileName(const QString& dataFile, const QString& guid);
-// Writes the bytes to a new kept file; its name, "" when it could not be written.
+// Writes the bytes to a new kept file with the data file's access; its name,
+// "" when it could not be written.
 QString keepBesideDataFile(const QString& dataFile, const QByteArray& bytes);
