@@ -86,6 +86,15 @@ QString restoreFolderNotReady(const QString& folder)
                           "medium is inserted and ready (e.g. for USB drives)!");
 }
 
+QString restoreFromChangeablePlace(const QStringList& problems)
+{
+    return QStringLiteral("Other users can change the files that would be recovered:\r\n") +
+           problems.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\nRecovered settings name the programs Folivo starts, also at an alarm, so whoever "
+                          "changed these files could make Folivo start a program of theirs.\r\nDo you want to "
+                          "recover from there anyway?");
+}
+
 QString otherInstanceRunning(const QString& databaseFolder)
 {
     return QStringLiteral("Another Folivo window is working on the database in ") + databaseFolder +
@@ -288,6 +297,25 @@ TInternalLoadSaveState loadDatabaseFile(const QString& folderArgument, const QSt
     if (name == QLatin1String("ReminderConfig.xml"))
         return loadXmlFile(file, QStringLiteral("FolivoReminderConfiguration"), 0, lines);
     return RESULT_ERRORINDEX;
+}
+
+QString changeableByOthers(const QString& path, uid_t self)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QString();
+    QStringList reasons;
+    // A sticky folder still lets others add the files it lacks.
+    if (info.st_mode & S_IWOTH)
+        reasons << QStringLiteral("writable by everyone");
+    else if (info.st_mode & S_IWGRP)
+        reasons << QStringLiteral("writable by its group");
+    if (info.st_uid != self && info.st_uid != 0) {
+        const QString owner = QFileInfo(path).owner();
+        reasons << QStringLiteral("owned by the user ") +
+                       (owner.isEmpty() ? QString::number(info.st_uid) : owner);
+    }
+    return reasons.join(QStringLiteral(", "));
 }
 
 QString normalizedBackupFolder(const QString& folder, const QString& databaseFolder)
@@ -525,6 +553,22 @@ bool TRestoreWork::refuseWhileOthersWork()
     return false;
 }
 
+bool TRestoreWork::acceptChangeableSource()
+{
+    QStringList problems;
+    const auto note = [&](const QString& path) {
+        const QString reason = changeableByOthers(path);
+        if (!reason.isEmpty())
+            problems << path + QStringLiteral(" (") + reason + u')';
+    };
+    note(m_folder);
+    for (const QString& name : backupFileSet(m_folder).names) {
+        if (entryExists(m_folder + name))
+            note(m_folder + name);
+    }
+    return problems.isEmpty() || m_talk.askYesNo(BackupTexts::restoreFromChangeablePlace(problems));
+}
+
 bool TRestoreWork::checkBackupContents(const TBackupFileSet& set)
 {
     QStringList problems;
@@ -611,6 +655,8 @@ TWorkEnd TRestoreWork::run()
         m_talk.showError(BackupTexts::oldDatabaseNotRecoverable(m_folder));
         return TWorkEnd::AfterResult;
     }
+    if (!acceptChangeableSource())
+        return TWorkEnd::AtOnce;
     // Checked after every question, right before the files change: a window
     // started while the user read them would save its data over the recovered files.
     if (refuseWhileOthersWork())

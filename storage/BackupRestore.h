@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 // Backup and restore of the whole database, without widgets: the two dialogs
 // of the library drive this and show its progress. Every file goes into a
 // fresh temporary folder first and is compared with its source by MD5; only a
@@ -45,6 +48,12 @@ TInternalLoadSaveState loadDatabaseFile(const QString& folder, const QString& na
 // The backup folder as a path of its own: "\" of a folder written on Windows
 // read as "/", a relative one taken from the database folder, "/" at the end.
 QString normalizedBackupFolder(const QString& folder, const QString& databaseFolder);
+
+// Why other users than self (and root) could change a file or folder: it is
+// writable by its group or by everyone, or another user owns it. "" when
+// nobody else can. A restore brings back Plugins.xml, whose programs the
+// program starts, so it asks before it takes files from such a place.
+QString changeableByOthers(const QString& path, uid_t self = ::geteuid());
 
 // How a dialog ends: at once when it stopped before copying, else after its
 // result has been on view briefly.
@@ -102,6 +111,7 @@ private:
     bool loadSettings();
     bool checkBackupFolder();
     bool refuseWhileOthersWork();
+    bool acceptChangeableSource();
     bool checkBackupContents(const TBackupFileSet& set);
     bool RecoverFiles();
     void displayRecoverError(const QString& fileName);
@@ -129,6 +139,7 @@ QString createFolderQuestion(const QString& folder);
 QString cannotCreateFolder(const QString& folder);
 QString restoreQuestion(const QString& folder);
 QString restoreFolderNotReady(const QString& folder);
+QString restoreFromChangeablePlace(const QStringList& problems);
 QString otherInstanceRunning(const QString& databaseFolder);
 QString fileLockedByOther(const QString& fileName);
 QString backupIncomplete(const QString& folder, const QStringList& problems);

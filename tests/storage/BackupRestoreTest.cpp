@@ -7,6 +7,7 @@
 #include "FileOperations.h"
 #include "LoadSaveBackup.h"
 #include "LoadSaveColumn.h"
+#include "LoadSavePlugins.h"
 #include "RunningInstances.h"
 #include "ScriptedTalk.h"
 #include "TestContext.h"
@@ -189,6 +190,13 @@ class BackupRestoreTest : public QObject
     QStringList errors() const { return m_context.scripted.texts(TKind::Error); }
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // Folders and files of the fixture only their owner can change,
+        // whatever umask the test was started with.
+        ::umask(022);
+    }
+
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -692,6 +700,112 @@ private Q_SLOTS:
             QVERIFY(anotherInstanceWorksOn(m_data, qint64(::getpid()) + 1000));
         }
         QVERIFY(!anotherInstanceWorksOn(m_data));
+    }
+
+    // --- a backup folder other users can change ----------------------------------
+
+    void pathsOthersCanChange_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("only the owner writes") << 0644 << false << "";
+        QTest::newRow("group writes") << 0664 << false << "writable by its group";
+        QTest::newRow("everyone writes") << 0646 << false << "writable by everyone";
+        QTest::newRow("everyone and group write") << 0666 << false << "writable by everyone";
+        QTest::newRow("sticky folder everyone writes") << 01777 << false << "writable by everyone";
+        QTest::newRow("another user owns it") << 0644 << true << "owned by the user %U";
+        QTest::newRow("another user owns it, group writes") << 0664 << true << "writable by its group, owned by the user %U";
+    }
+    void pathsOthersCanChange()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, otherOwner);
+        QFETCH(QString, reason);
+        const QString path = m_dir.path() + "/checked";
+        if (mode & 01000)
+            QVERIFY(QDir().mkpath(path));
+        else
+            QVERIFY(DatabaseFixture::writeFile(path, "x"));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+        // Root gives the file away; anyone else pretends to be somebody else.
+        uid_t self = ::geteuid();
+        if (otherOwner) {
+            if (self == 0)
+                QVERIFY(::chown(QFile::encodeName(path).constData(), 4321, gid_t(-1)) == 0);
+            else
+                ++self;
+        }
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &info) == 0);
+        const QString owner = QFileInfo(path).owner().isEmpty() ? QString::number(info.st_uid) : QFileInfo(path).owner();
+        QCOMPARE(changeableByOthers(path, self), reason.replace("%U", owner));
+        // Root's own files are nobody else's.
+        QCOMPARE(changeableByOthers(QDir::rootPath(), 4321), QString());
+    }
+
+    void restoreAsksBeforeTakingFilesOthersCanChange_data()
+    {
+        QTest::addColumn<QString>("name");    // "" the backup folder itself
+        QTest::addColumn<int>("mode");        // 0 given to another user
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("recover");
+        for (const bool recover : {true, false}) {
+            const char* answer = recover ? ", recovered" : ", declined";
+            QTest::addRow("folder writable by its group%s", answer) << "" << 0775 << "writable by its group" << recover;
+            QTest::addRow("sticky folder writable by everyone%s", answer)
+                << "" << 01777 << "writable by everyone" << recover;
+            QTest::addRow("Plugins.xml writable by everyone%s", answer)
+                << "Plugins.xml" << 0666 << "writable by everyone" << recover;
+            QTest::addRow("ReminderData.xml writable by its group%s", answer)
+                << "ReminderData.xml" << 0664 << "writable by its group" << recover;
+            QTest::addRow("Plugins.xml of another user%s", answer) << "Plugins.xml" << 0 << "owned by the user"
+                                                                   << recover;
+        }
+    }
+    void restoreAsksBeforeTakingFilesOthersCanChange()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, mode);
+        QFETCH(QString, reason);
+        QFETCH(bool, recover);
+        QVERIFY(DatabaseFixture::make(m_backup, "OLD"));
+        TPluginList plugins;
+        clearPluginList(plugins);
+        plugins.slot(1) = {"Tool", "/usr/bin/true", ""};
+        QVERIFY(savePluginFile(plugins, m_backup + "Plugins.xml", true));
+        const QString changeable = name.isEmpty() ? m_backup : m_backup + name;
+        const QByteArray path = QFile::encodeName(changeable);
+        if (mode == 0) {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a file to another user; changeableByOthers covers the rule");
+            QVERIFY(::chown(path.constData(), 4321, gid_t(-1)) == 0);
+        } else {
+            QVERIFY(::chmod(path.constData(), mode_t(mode)) == 0);
+        }
+        const QMap<QString, QString> before = DatabaseFixture::checksums(m_data);
+        const QMap<QString, QString> backup = DatabaseFixture::checksums(m_backup);
+        TScriptedTalk talk({TAnswer::Yes, recover ? TAnswer::Yes : TAnswer::No});
+
+        TRestoreWork work(m_data, m_progress, talk, m_operations);
+        const TWorkEnd end = work.run();
+
+        const QStringList questions = talk.texts(TKind::Question);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY2(questions[1].startsWith("Other users can change the files that would be recovered:\r\n" + changeable +
+                                         " (" + reason),
+                 qPrintable(questions[1]));
+        QVERIFY(questions[1].endsWith("Do you want to recover from there anyway?"));
+        QVERIFY2(talk.texts(TKind::Error).isEmpty(), qPrintable(talk.texts(TKind::Error).join('|')));
+        QCOMPARE(work.restored(), recover);
+        if (recover) {
+            QCOMPARE(DatabaseFixture::checksums(m_data).value("Plugins.xml"), backup.value("Plugins.xml"));
+            QCOMPARE(DatabaseFixture::checksums(m_data).value("ReminderData.xml"), backup.value("ReminderData.xml"));
+        } else {
+            QCOMPARE(end, TWorkEnd::AtOnce);
+            QCOMPARE(DatabaseFixture::checksums(m_data), before);
+            QVERIFY(stagesIn(m_data).isEmpty());
+        }
     }
 };
 
