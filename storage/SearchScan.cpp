@@ -2,22 +2,26 @@
 
 #include "CategoryFile.h"
 #include "CodePage1252.h"
+#include "FileOperations.h"
+#include "RtfCodePages.h"
+#include "RtfFontTable.h"
+#include "RtfTokenizer.h"
 #include "XMLHelperLibrary.h"
 
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <initializer_list>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
 
 TSearchMatcher::TSearchMatcher(const QString& text) : m_text(text)
 {
@@ -62,24 +66,9 @@ qsizetype TSearchMatcher::indexIn(QStringView text, qsizetype from) const
 namespace SearchScan {
 namespace {
 
-const std::array<char16_t, 256>& windows1252()
+int hexValue(char c)
 {
-    static const std::array<char16_t, 256> table = []() {
-        std::array<char16_t, 256> t{};
-        QByteArray all(256, '\0');
-        for (int i = 0; i < 256; ++i)
-            all[i] = char(i);
-        const QString decoded = CodePage1252::decode(all);
-        for (int i = 0; i < 256; ++i)
-            t[size_t(i)] = i < decoded.size() ? decoded[i].unicode() : char16_t(0xFFFD);
-        return t;
-    }();
-    return table;
-}
-
-bool isLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return Rtf::Tokens::hexValue(c);
 }
 
 bool isDigit(char c)
@@ -87,21 +76,10 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // What a control word means to the text pass; looked up once per word.
 enum class TWord : uint8_t {
-    Other, Unicode, UnicodeSkip, FontTable, FieldResult, Object, SkippedDestination, AnsiCodePage, OtherCodePage,
-    DefaultFont, Font, Plain, Hidden, Break, Special, Bin, Picture, FontCharset, FontCodePage,
+    Other, Unicode, UnicodeSkip, FontTable, Object, Hidden, Unshown, AnsiCodePage, Mac, Pc, Pca, DefaultFont, Font,
+    Plain, Break, Special,
 };
 
 struct TWordInfo
@@ -110,52 +88,35 @@ struct TWordInfo
     char16_t character = 0;
 };
 
+// The words the reader acts on in shown text, as far as they matter to which
+// characters it shows: the destinations come from the tokenizer's lists.
 const std::unordered_map<std::string_view, TWordInfo>& wordTable()
 {
     static const std::unordered_map<std::string_view, TWordInfo> table = []() {
         std::unordered_map<std::string_view, TWordInfo> t;
-        // Groups whose content is never shown, even without the \* mark.
-        for (const char* w : {
-        "info", "stylesheet", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr", "footerf",
-        "listtable", "listoverridetable", "rsidtbl", "generator", "xmlnstbl", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "objdata", "objclass", "objname", "bkmkstart", "bkmkend",
-        "pgdsctbl", "revtbl", "filetbl", "nonshppict", "txe", "xe", "tc", "template", "private", "userprops",
-        "mmathPr", "fchars", "lchars", "pnseclvl", "atnid", "atnauthor", "atnicn", "atntime", "atnref", "atndate",
-        "atrfstart", "atrfend", "protusertbl", "wgrffmtfilter", "falt", "panose", "fname", "blipuid", "picprop", "sp",
-        "shpinst", "shptxt", "do", "formfield", "objalias", "objsect", "oleclsid", "passwordhash", "docvar",
-        "fontemb", "fontfile", "pgptbl", "comment", "company", "operator", "author", "title", "subject", "keywords",
-        "doccomm", "nonesttables", "htmltag", "mhtmltag", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc",
-        "aftncn", "listpicture", "factoidname", "xmlopen", "xmlclose", "xmlattrname", "xmlattrvalue", "ud",
-        "colortbl", "fldinst", "pntext", "listtext", "pn", "footnote", "annotation"})
-            t[w] = {TWord::SkippedDestination, 0};
+        for (const std::string_view w : Rtf::Tokens::skippedDestinations())
+            t[w] = {TWord::Unshown, 0};
+        // Destinations the reader has a use for, none of it shown text.
+        for (const char* w : {"colortbl", "pict", "footnote", "annotation", "fldinst", "pntext", "listtext", "pn"})
+            t[w] = {TWord::Unshown, 0};
         // Table cells and rows end text only where the reader has a table to put
         // them in; joining the texts around them can only add hits, so they stay out.
         for (const char* w : {"par", "sect", "page"})
             t[w] = {TWord::Break, 0};
-        for (const char* w : {"mac", "pc", "pca"})
-            t[w] = {TWord::OtherCodePage, 0};
-        const std::pair<const char*, char16_t> characters[] = {
-            {"line", 0x2028},   {"tab", u'\t'},     {"emdash", 0x2014},   {"endash", 0x2013},    {"bullet", 0x2022},
-            {"lquote", 0x2018}, {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
-            {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},     {"zwnj", 0x200C},      {"ltrmark", 0x200E},
-            {"rtlmark", 0x200F}, {"zwbo", 0x200B},   {"zwnbo", 0xFEFF},
-        };
-        for (const auto& [w, c] : characters)
-            t[w] = {TWord::Special, c};
+        for (const Rtf::Tokens::TSpecialCharacter& c : Rtf::Tokens::specialCharacters())
+            t[c.word] = {TWord::Special, c.character};
         t["u"] = {TWord::Unicode, 0};
         t["uc"] = {TWord::UnicodeSkip, 0};
         t["fonttbl"] = {TWord::FontTable, 0};
-        t["fldrslt"] = {TWord::FieldResult, 0};
         t["object"] = {TWord::Object, 0};
         t["ansicpg"] = {TWord::AnsiCodePage, 0};
+        t["mac"] = {TWord::Mac, 0};
+        t["pc"] = {TWord::Pc, 0};
+        t["pca"] = {TWord::Pca, 0};
         t["deff"] = {TWord::DefaultFont, 0};
         t["f"] = {TWord::Font, 0};
         t["plain"] = {TWord::Plain, 0};
         t["v"] = {TWord::Hidden, 0};
-        t["bin"] = {TWord::Bin, 0};
-        t["pict"] = {TWord::Picture, 0};
-        t["fcharset"] = {TWord::FontCharset, 0};
-        t["cpg"] = {TWord::FontCodePage, 0};
         return t;
     }();
     return table;
@@ -170,7 +131,7 @@ public:
     {
         for (const auto& [word, info] : wordTable()) {
             size_t slot = hash(word.data(), word.size());
-            while (m_slots[slot].info.kind != TWord::Other || !m_slots[slot].word.empty())
+            while (!m_slots[slot].word.empty())
                 slot = (slot + 1) & kMask;
             m_slots[slot] = {word, info};
         }
@@ -212,79 +173,60 @@ TWordInfo wordInfo(QByteArrayView word)
     return index.find(word.data(), size_t(word.size()));
 }
 
-bool isKnownStarDestination(QByteArrayView word)
-{
-    static const std::unordered_set<std::string_view> words = {
-        "pn", "shppict", "fldinst", "fldrslt", "listtext", "pntext", "nesttableprops", "annotation", "footnote", "upr"};
-    return words.count(std::string_view(word.data(), size_t(word.size()))) > 0;
-}
+// What each byte of a run shows: the code page's character, or 0 for the
+// control characters and object marks the reader drops; case folded the way
+// the matcher folds, or as it stands.
+using TRunTable = std::array<char16_t, 256>;
 
-// Bytes that end a run of plain text.
-const std::array<bool, 256>& runEnds()
+const TRunTable& runTable(const Rtf::CodePages::TByteTable& bytes, bool symbol, bool folded)
 {
-    static const std::array<bool, 256> table = []() {
-        std::array<bool, 256> t{};
-        for (const unsigned char c : {'{', '}', '\\', '\r', '\n', '\0'})
-            t[c] = true;
-        return t;
-    }();
-    return table;
+    static std::mutex mutex;
+    static std::map<std::tuple<const void*, bool, bool>, std::unique_ptr<TRunTable>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    std::unique_ptr<TRunTable>& table = tables[{&bytes, symbol, folded}];
+    if (!table) {
+        table = std::make_unique<TRunTable>();
+        for (int b = 0; b < 256; ++b) {
+            // A symbol font's bytes read as code page 1252, its bullet as the bullet.
+            char16_t c = symbol && b == 0xB7 ? char16_t(0x2022) : bytes[size_t(b)];
+            if ((c < 0x20 && c != u'\t') || c == 0xFFFC)
+                c = 0;
+            else if (folded)
+                c = QChar(c).toCaseFolded().unicode();
+            (*table)[size_t(b)] = c;
+        }
+    }
+    return *table;
 }
-
-// Bytes that matter inside picture data.
-const std::array<bool, 256>& pictureBytes()
-{
-    static const std::array<bool, 256> table = []() {
-        std::array<bool, 256> t{};
-        for (const unsigned char c : {'{', '}', '\\'})
-            t[c] = true;
-        return t;
-    }();
-    return table;
-}
-
-// Code page 1252, either as it stands or case folded the way the matcher folds.
-const std::array<char16_t, 256>& byteTable(bool folded)
-{
-    // Control bytes other than the tab are no text a field holds: 0 marks them dropped.
-    static const std::array<char16_t, 256> plain = []() {
-        std::array<char16_t, 256> t = windows1252();
-        for (int b = 0; b < 0x20; ++b)
-            t[size_t(b)] = b == '\t' ? u'\t' : 0;
-        return t;
-    }();
-    static const std::array<char16_t, 256> folding = []() {
-        std::array<char16_t, 256> t = plain;
-        for (char16_t& c : t)
-            c = QChar(c).toCaseFolded().unicode();
-        return t;
-    }();
-    return folded ? folding : plain;
-}
-
-enum class TDest : uint8_t { Text, Skip, FontTable };
 
 struct TGroup
 {
+    enum class TDest : uint8_t { Text, FontTable, Unshown };
     TDest dest = TDest::Text;
     bool hidden = false;
     int font = -1;
     int unicodeSkip = 1;
 };
+using TDest = TGroup::TDest;
 
 constexpr int kMaxDepth = 200;
 constexpr char16_t kBreak = 0x2029;
+// Near the end of its budget for a field (16 M characters, a paragraph
+// counting 128) the reader drops paragraph breaks, which joins texts: so
+// far the pass does not follow it.
+constexpr qint64 kMaxSpend = 8 * 1000 * 1000;
 
-// One pass over the RTF; text is only collected, never formatted. With
-// `folded`, the text comes out case folded, ready for TSearchMatcher::indexInFolded.
+// The text of a field's rich text as the RTF reader shows it, from the same
+// tokens and by the same rules for destinations, fonts and code pages; text is
+// only collected, never formatted. With `folded`, the text comes out case
+// folded, ready for TSearchMatcher::indexInFolded. Whatever the reader does
+// that the pass does not follow makes it unsure.
 class TTextPass
 {
 public:
-    TTextPass(QByteArrayView in, std::u16string& out, bool folded)
-        : m_in(in), m_out(out), m_folded(folded), m_bytes(byteTable(folded))
-    {
-    }
+    TTextPass(QByteArrayView in, std::u16string& out, bool folded) : m_in(in), m_out(out), m_folded(folded) {}
 
+    // False when unsure.
     bool run()
     {
         const qsizetype size = m_in.size();
@@ -296,167 +238,222 @@ public:
             ++start;
         if (size - start < 5 || std::memcmp(data + start, "{\\rtf", 5) != 0)
             return false;
-        const std::array<bool, 256>& ends = runEnds();
         m_groups.reserve(32);
         m_groups.push_back(TGroup());
-        qsizetype i = 0;
-        while (i < size && !m_unsure) {
-            qsizetype run = i;
-            while (run < size && !ends[static_cast<unsigned char>(data[run])])
-                ++run;
-            if (run > i) {
-                textRun(data + i, run - i);
-                i = run;
-                continue;
-            }
-            const char c = data[i];
-            if (c == '{') {
-                if (int(m_groups.size()) >= kMaxDepth)
-                    return false;
-                m_skipChars = 0;
-                TGroup next = m_groups.back();
-                m_groups.push_back(next);
-                ++i;
-            } else if (c == '}') {
-                m_skipChars = 0;
-                if (m_groups.size() > 1)
-                    m_groups.pop_back();
-                ++i;
-            } else if (c == '\\') {
-                if (i + 1 >= size)
-                    break;
-                const char next = data[i + 1];
-                if (isLetter(next)) {
-                    qsizetype j = i + 1;
-                    while (j < size && isLetter(data[j]) && j - i <= 32)
-                        ++j;
-                    const QByteArrayView word(data + i + 1, j - i - 1);
-                    bool hasParameter = false;
-                    bool negative = false;
-                    qint64 parameter = 0;
-                    if (j < size && data[j] == '-' && j + 1 < size && isDigit(data[j + 1])) {
-                        negative = true;
-                        ++j;
-                    }
-                    while (j < size && isDigit(data[j])) {
-                        hasParameter = true;
-                        if (parameter < qint64(std::numeric_limits<int>::max()))
-                            parameter = parameter * 10 + (data[j] - '0');
-                        ++j;
-                    }
-                    if (j < size && data[j] == ' ')
-                        ++j;
-                    parameter = qMin(parameter, qint64(std::numeric_limits<int>::max()));
-                    const int value = int(negative ? -parameter : parameter);
-                    i = j;
-                    const TWordInfo info = wordInfo(word);
-                    if (info.kind == TWord::Bin && hasParameter && value > 0) {
-                        if (m_groups.back().dest == TDest::Text)
-                            return false;
-                        i += qMin<qsizetype>(value, size - i);
-                        continue;
-                    }
-                    if (info.kind == TWord::Picture) {
-                        // Picture data: passed over without decoding; the loaded
-                        // field shows an object character there, which no search
-                        // text can hold, so dropping it can only add hits.
-                        i = skipGroup(i);
-                        if (m_groups.size() > 1)
-                            m_groups.pop_back();
-                        continue;
-                    }
-                    controlWord(info, hasParameter, value);
-                } else if (next == '\'') {
-                    const int high = i + 2 < size ? hexValue(data[i + 2]) : -1;
-                    const int low = i + 3 < size ? hexValue(data[i + 3]) : -1;
-                    if (high >= 0 && low >= 0) {
-                        const char byte = char(high * 16 + low);
-                        textRun(&byte, 1);
-                        i += 4;
-                    } else {
-                        i += high >= 0 ? 3 : 2;
-                    }
-                } else if (next == '*') {
-                    i += 2;
-                    qsizetype j = i;
-                    while (j < size && (data[j] == ' ' || data[j] == '\r' || data[j] == '\n'))
-                        ++j;
-                    if (j + 1 < size && data[j] == '\\' && isLetter(data[j + 1])) {
-                        qsizetype k = j + 1;
-                        while (k < size && isLetter(data[k]) && k - j <= 32)
-                            ++k;
-                        if (!isKnownStarDestination(QByteArrayView(data + j + 1, k - j - 1)))
-                            m_groups.back().dest = TDest::Skip;
-                    }
-                } else {
-                    controlSymbol(next);
-                    i += 2;
-                }
-            } else {
-                ++i;  // line ends and NUL bytes are no text
-            }
-        }
+        Rtf::tokenize(m_in, *this);
         return !m_unsure;
     }
 
-private:
-    // From just after the \pict word to just after the brace that closes its group.
-    qsizetype skipGroup(qsizetype i) const
+    // The tokenizer's handler.
+    bool takesPictureHex() const { return false; }  // pictures are passed over whole
+    void pictureHex(const char*, const char*) {}
+    void binaryData(QByteArrayView) {}  // never shown: the reader keeps it for pictures only
+
+    void openGroup(qsizetype)
     {
-        const qsizetype size = m_in.size();
-        const char* data = m_in.data();
-        const std::array<bool, 256>& marks = pictureBytes();
-        int depth = 1;
-        for (qsizetype k = i; k < size; ++k) {
-            while (k < size && !marks[static_cast<unsigned char>(data[k])])
-                ++k;
-            if (k >= size)
-                break;
-            const char c = data[k];
-            if (c == '}') {
-                if (--depth == 0)
-                    return k + 1;
-            } else if (c == '{') {
-                ++depth;
-            } else if (k + 1 < size) {
-                const char next = data[k + 1];
-                if (next == '{' || next == '}' || next == '\\') {
-                    ++k;
-                } else if (next == 'b' && k + 4 < size && std::memcmp(data + k, "\\bin", 4) == 0 &&
-                           isDigit(data[k + 4])) {
-                    qsizetype j = k + 4;
-                    qint64 count = 0;
-                    while (j < size && isDigit(data[j])) {
-                        if (count < (qint64(1) << 40))
-                            count = count * 10 + (data[j] - '0');
-                        ++j;
-                    }
-                    if (j < size && data[j] == ' ')
-                        ++j;
-                    k = qMin<qsizetype>(j + count, size) - 1;
-                }
-            }
+        m_skipChars = 0;  // the fallback of a \u never reaches past its group
+        if (int(m_groups.size()) >= kMaxDepth) {
+            m_unsure = true;  // the reader lets deep groups share one state
+            return;
         }
-        return size;
+        m_groups.push_back(m_groups.back());
     }
 
-    bool nonStandardFont()
+    void closeGroup(qsizetype)
     {
-        // Looked up once per font change or font table entry, not per byte.
-        if (m_fontCacheVersion == m_fontVersion && m_fontCacheFont == m_groups.back().font)
-            return m_fontCacheSpecial;
-        m_fontCacheVersion = m_fontVersion;
-        m_fontCacheFont = m_groups.back().font;
-        m_fontCacheSpecial = lookUpNonStandardFont();
-        return m_fontCacheSpecial;
+        m_skipChars = 0;
+        if (m_groups.size() <= 1)
+            return;
+        if (m_groups.back().dest == TDest::FontTable)
+            m_fonts.closeGroup(m_documentCodePage);
+        m_groups.pop_back();
     }
 
-    bool lookUpNonStandardFont() const
+    void unknownStarDestination() { m_groups.back().dest = TDest::Unshown; }
+
+    Rtf::TTokenStep controlWord(QByteArrayView word, bool hasParameter, int value, qsizetype)
     {
-        const int font = m_groups.back().font;
-        const int number = m_fonts.contains(font) ? font : m_defaultFont;
-        const auto it = m_fonts.constFind(number);
-        return it == m_fonts.constEnd() ? false : it.value();
+        if (m_unsure)
+            return Rtf::TTokenStep::Stop;
+        TGroup& g = m_groups.back();
+        if (g.dest == TDest::Unshown)
+            return skipRest();
+        const TWordInfo info = wordInfo(word);
+        if (info.kind == TWord::Unicode) {
+            // As the reader takes it: a \u without a number stands for nothing,
+            // a \u inside another's fallback is a character of its own, and
+            // either way the fallback that follows is left out.
+            m_skipChars = g.unicodeSkip;
+            if (g.dest == TDest::FontTable) {
+                m_fonts.unicodeCharacter();
+                return Rtf::TTokenStep::Continue;
+            }
+            const int code = value < 0 ? value + 65536 : value;
+            if (code >= 0xD800 && code <= 0xDFFF)
+                m_unsure = m_unsure || !g.hidden;
+            else if (code >= 0 && code <= 0xFFFF)
+                append(char16_t(code));
+            return next();
+        }
+        if (info.kind == TWord::UnicodeSkip) {
+            g.unicodeSkip = qBound(0, value, 16);
+            return Rtf::TTokenStep::Continue;
+        }
+        if (g.dest == TDest::FontTable) {
+            m_fonts.word(word, hasParameter, value);
+            return Rtf::TTokenStep::Continue;
+        }
+        switch (info.kind) {
+        case TWord::FontTable:
+            g.dest = TDest::FontTable;
+            break;
+        case TWord::Unshown:
+            g.dest = TDest::Unshown;
+            return skipRest();
+        case TWord::Object:
+            m_unsure = true;  // only an object's result is shown, by rules of its own
+            break;
+        case TWord::AnsiCodePage:
+            m_documentCodePage = value;
+            break;
+        case TWord::Mac:
+            m_documentCodePage = 10000;
+            break;
+        case TWord::Pc:
+            m_documentCodePage = 437;
+            break;
+        case TWord::Pca:
+            m_documentCodePage = 850;
+            break;
+        case TWord::DefaultFont:
+            m_defaultFont = value;
+            break;
+        case TWord::Font:
+            g.font = value;
+            break;
+        case TWord::Plain:
+            g.font = m_fonts.contains(m_defaultFont) ? m_defaultFont : -1;
+            g.hidden = false;
+            break;
+        case TWord::Hidden:
+            g.hidden = !hasParameter || value != 0;
+            break;
+        case TWord::Break:
+            m_out.push_back(kBreak);
+            m_spend += 128;
+            break;
+        case TWord::Special:
+            append(info.character);
+            break;
+        default:
+            break;
+        }
+        return next();
+    }
+
+    void hexByte(int value)
+    {
+        if (m_groups.back().dest == TDest::FontTable) {
+            m_fonts.hexByte(char(value));
+            return;
+        }
+        const char byte = char(value);
+        text(&byte, 1);
+    }
+
+    void controlSymbol(char symbol)
+    {
+        switch (symbol) {
+        case '\\':
+        case '{':
+        case '}':
+            text(&symbol, 1);
+            break;
+        case '~':
+            append(0x00A0);
+            break;
+        case '\r':
+        case '\n':
+            if (m_groups.back().dest == TDest::Text)
+                m_out.push_back(kBreak);
+            break;
+        case '\t':
+            append(u'\t');
+            break;
+        default:
+            break;  // optional and non-breaking hyphens: left out, which can only add hits
+        }
+    }
+
+    // Bytes of text as they stand in the file (or one byte of a \'hh escape).
+    void text(const char* bytes, qsizetype count)
+    {
+        while (m_skipChars > 0 && count > 0) {
+            --m_skipChars;
+            ++bytes;
+            --count;
+        }
+        if (count == 0)
+            return;
+        const TGroup& g = m_groups.back();
+        if (g.dest == TDest::FontTable) {
+            for (qsizetype k = 0; k < count; ++k)
+                m_fonts.text(bytes[k], m_documentCodePage);
+            return;
+        }
+        if (g.dest != TDest::Text || g.hidden)
+            return;
+        const TRunTable* table = currentTable();
+        if (!table) {
+            m_unsure = true;  // a code page of several bytes to a character
+            return;
+        }
+        const size_t at = m_out.size();
+        m_out.resize(at + size_t(count));
+        char16_t* out = m_out.data() + at;
+        size_t kept = 0;
+        for (qsizetype k = 0; k < count; ++k) {
+            const char16_t c = (*table)[static_cast<unsigned char>(bytes[k])];
+            out[kept] = c;
+            kept += c != 0;
+        }
+        m_out.resize(at + kept);
+        m_spend += qint64(kept);
+    }
+
+private:
+    Rtf::TTokenStep skipRest()
+    {
+        // The reader shows nothing of the group from here on; the root group never ends.
+        return m_groups.size() > 1 ? Rtf::TTokenStep::SkipGroup : Rtf::TTokenStep::Continue;
+    }
+
+    Rtf::TTokenStep next()
+    {
+        if (m_spend > kMaxSpend)
+            m_unsure = true;
+        return m_unsure ? Rtf::TTokenStep::Stop : Rtf::TTokenStep::Continue;
+    }
+
+    // The bytes of the run's font read in its code page, as the reader decodes them.
+    const TRunTable* currentTable()
+    {
+        const TGroup& g = m_groups.back();
+        if (m_cacheValid && m_cacheFont == g.font && m_cacheDefaultFont == m_defaultFont &&
+            m_cacheVersion == m_fonts.version() && m_cacheCodePage == m_documentCodePage)
+            return m_cacheTable;
+        m_cacheValid = true;
+        m_cacheFont = g.font;
+        m_cacheDefaultFont = m_defaultFont;
+        m_cacheVersion = m_fonts.version();
+        m_cacheCodePage = m_documentCodePage;
+        const int number = m_fonts.contains(g.font) ? g.font : m_defaultFont;
+        const Rtf::TFont* font = m_fonts.find(number);
+        const bool symbol = font && font->symbol;
+        const Rtf::CodePages::TByteTable* bytes = Rtf::CodePages::singleByteTable(
+            symbol ? QByteArray() : m_fonts.codecOf(number, m_documentCodePage));
+        m_cacheTable = bytes ? &runTable(*bytes, symbol, m_folded) : nullptr;
+        return m_cacheTable;
     }
 
     void append(char16_t c)
@@ -467,191 +464,26 @@ private:
         if (g.dest != TDest::Text || g.hidden)
             return;
         m_out.push_back(m_folded ? QChar(c).toCaseFolded().unicode() : c);
-    }
-
-    // Bytes of text as they stand in the file (or one byte of a \'hh escape).
-    void textRun(const char* bytes, qsizetype count)
-    {
-        while (m_skipChars > 0 && count > 0) {
-            --m_skipChars;
-            ++bytes;
-            --count;
-        }
-        if (count == 0)
-            return;
-        TGroup& g = m_groups.back();
-        if (g.dest == TDest::FontTable) {
-            for (qsizetype k = 0; k < count; ++k)
-                fontTableText(bytes[k]);
-            return;
-        }
-        if (g.dest != TDest::Text || g.hidden)
-            return;
-        if (m_codePageUnknown || nonStandardFont()) {
-            m_unsure = true;
-            return;
-        }
-        const size_t at = m_out.size();
-        m_out.resize(at + size_t(count));
-        char16_t* out = m_out.data() + at;
-        size_t kept = 0;
-        for (qsizetype k = 0; k < count; ++k) {
-            const char16_t c = m_bytes[static_cast<unsigned char>(bytes[k])];
-            out[kept] = c;
-            kept += c != 0;
-        }
-        m_out.resize(at + kept);
-    }
-
-    void fontTableText(char byte)
-    {
-        if (m_pendingFont < 0)
-            return;
-        if (byte == ';') {
-            QString name = CodePage1252::decode(m_pendingName);
-            name.removeIf([](QChar c) { return c.unicode() < 0x20; });
-            if (name.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0)
-                m_pendingSpecial = true;
-            m_fonts.insert(m_pendingFont, m_pendingSpecial);
-            ++m_fontVersion;
-            m_pendingFont = -1;
-            m_pendingName.clear();
-            return;
-        }
-        if (m_pendingName.size() < 256)
-            m_pendingName += byte;
-    }
-
-    void controlSymbol(char symbol)
-    {
-        switch (symbol) {
-        case '\\':
-        case '{':
-        case '}':
-            textRun(&symbol, 1);
-            break;
-        case '~':
-            append(0x00A0);
-            break;
-        default:
-            break;  // optional hyphens and the like: left out, which can only add hits
-        }
-    }
-
-    void controlWord(TWordInfo info, bool hasParameter, int value)
-    {
-        TGroup& g = m_groups.back();
-        if (g.dest == TDest::FontTable) {
-            if (info.kind == TWord::Font && hasParameter) {
-                m_pendingFont = value;
-                m_pendingSpecial = false;
-                m_pendingName.clear();
-            } else if (info.kind == TWord::FontCharset) {
-                m_pendingSpecial = m_pendingSpecial || !(value == 0 || value == 1);
-            } else if (info.kind == TWord::FontCodePage) {
-                m_pendingSpecial = m_pendingSpecial || !(value == 0 || value == 1252);
-            }
-            return;
-        }
-        switch (info.kind) {
-        case TWord::Unicode: {
-            // As the reader takes it: a \u without a number stands for nothing,
-            // a \u inside another's fallback is a character of its own, and
-            // either way the fallback that follows is left out.
-            const int code = value < 0 ? value + 65536 : value;
-            m_skipChars = g.unicodeSkip;
-            if (code >= 0xD800 && code <= 0xDFFF)
-                m_unsure = m_unsure || (g.dest == TDest::Text && !g.hidden);
-            else if (code >= 0 && code <= 0xFFFF)
-                append(char16_t(code));
-            return;
-        }
-        case TWord::UnicodeSkip:
-            g.unicodeSkip = qBound(0, value, 16);
-            return;
-        case TWord::FontTable:
-            g.dest = TDest::FontTable;
-            return;
-        case TWord::FieldResult:
-            g.dest = TDest::Text;
-            return;
-        case TWord::Object:
-            if (g.dest == TDest::Text)
-                m_unsure = true;
-            g.dest = TDest::Skip;
-            return;
-        case TWord::SkippedDestination:
-            g.dest = TDest::Skip;
-            return;
-        case TWord::AnsiCodePage:
-            // Once another code page was named, text may be read in it: the
-            // reader's choice among several is not followed here.
-            m_codePageUnknown = m_codePageUnknown || value != 1252;
-            return;
-        case TWord::OtherCodePage:
-            m_codePageUnknown = true;
-            return;
-        case TWord::DefaultFont:
-            m_defaultFont = value;
-            ++m_fontVersion;
-            return;
-        case TWord::Font:
-            g.font = hasParameter ? value : -1;
-            return;
-        case TWord::Plain:
-            g.font = m_fonts.contains(m_defaultFont) ? m_defaultFont : -1;
-            g.hidden = false;
-            return;
-        case TWord::Hidden:
-            g.hidden = !hasParameter || value != 0;
-            return;
-        case TWord::Break:
-            if (g.dest == TDest::Text)
-                m_out.push_back(kBreak);
-            return;
-        case TWord::Special:
-            append(info.character);
-            return;
-        default:
-            return;
-        }
+        ++m_spend;
     }
 
     QByteArrayView m_in;
     std::u16string& m_out;
     bool m_folded;
-    const std::array<char16_t, 256>& m_bytes;
     std::vector<TGroup> m_groups;
-    QHash<int, bool> m_fonts;  // font number -> text in it is not plain code page 1252
+    Rtf::TFontTable m_fonts;
     int m_defaultFont = 0;
-    int m_fontVersion = 0;
-    int m_fontCacheVersion = -1;
-    int m_fontCacheFont = -2;
-    bool m_fontCacheSpecial = false;
-    int m_pendingFont = -1;
-    bool m_pendingSpecial = false;
-    QByteArray m_pendingName;
+    int m_documentCodePage = 1252;
     int m_skipChars = 0;
-    bool m_codePageUnknown = false;
+    qint64 m_spend = 0;
     bool m_unsure = false;
+    bool m_cacheValid = false;
+    int m_cacheFont = 0;
+    int m_cacheDefaultFont = 0;
+    int m_cacheVersion = 0;
+    int m_cacheCodePage = 0;
+    const TRunTable* m_cacheTable = nullptr;
 };
-
-QByteArrayView trimmedStart(QByteArrayView line)
-{
-    qsizetype i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
-        ++i;
-    return line.sliced(i);
-}
-
-bool startsWith(QByteArrayView line, const char* head)
-{
-    return line.startsWith(QByteArrayView(head));
-}
-
-}  // namespace
-
-namespace {
 
 // Whether a field's rich text may hold the text; `folded` is a buffer reused across fields.
 bool rtfMayContain(QByteArrayView rtf, const TSearchMatcher& matcher, std::u16string& folded)
@@ -659,6 +491,30 @@ bool rtfMayContain(QByteArrayView rtf, const TSearchMatcher& matcher, std::u16st
     folded.clear();
     TTextPass pass(rtf, folded, true);
     return !pass.run() || matcher.indexInFolded(folded) >= 0;
+}
+
+// Whether the bytes hold \uN (any leading zeros) or \u-N for the code unit.
+bool holdsUnicodeEscape(const char* data, size_t size, char16_t unit)
+{
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, 'u', size - size_t(p - data)))); ++p) {
+        const qsizetype at = p - data;
+        if (at < 1 || data[at - 1] != '\\')
+            continue;
+        qsizetype j = at + 1;
+        // A negative number stands for the code unit 65536 above it.
+        const bool negative = j + 1 < qsizetype(size) && data[j] == '-' && isDigit(data[j + 1]);
+        if (negative)
+            ++j;
+        qint64 value = 0;
+        const qsizetype digits = j;
+        while (j < qsizetype(size) && isDigit(data[j]) && value < 1000000)
+            value = value * 10 + (data[j++] - '0');
+        if (j == digits)
+            continue;
+        if ((negative ? 65536 - value : value) == unit)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -693,21 +549,8 @@ bool bytesMayHoldLetter(QByteArrayView bytes, char letter)
                 return true;
         }
     }
-    // \uN, with any leading zeros; the letters u and U were ruled out above.
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, 'u', size - size_t(p - data)))); ++p) {
-        qsizetype at = p - data;
-        if (at < 1 || data[at - 1] != '\\')
-            continue;
-        qint64 value = 0;
-        qsizetype j = at + 1;
-        if (j < qsizetype(size) && data[j] == '-')
-            continue;  // negative values stand for code points of 32768 and above
-        while (j < qsizetype(size) && isDigit(data[j]) && value < 100000)
-            value = value * 10 + (data[j++] - '0');
-        if (j > at + 1 && (value == lower || value == upper))
-            return true;
-    }
-    return false;
+    // \uN; the letters u and U were ruled out above, so only escapes are left.
+    return holdsUnicodeEscape(data, size, char16_t(lower)) || holdsUnicodeEscape(data, size, char16_t(upper));
 }
 
 bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matcher)
@@ -724,58 +567,24 @@ bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matc
                 return false;
         }
     }
+    // The file read as loading reads it: whatever loading would show is looked at,
+    // and a file that loading finds damaged is left to it and its repair path.
     const CodePage1252::TByteLines lines(bytes);
-    // The empty form holds no text at all.
-    for (int l = 0; l < lines.count() && l < 8; ++l) {
-        if (trimmedStart(lines.view(l)).startsWith("<FolivoCategoryIsEmpty> = \"TRUE\""))
-            return false;
+    int bodyLine = 0;
+    if (locateXmlBody(lines, QStringLiteral("FolivoCategory"), bodyLine) != RESULT_LOADSAVEOKAY)
+        return true;
+    TCategoryRecord record;
+    if (readCategoryLines(lines, bodyLine, record) != RESULT_LOADSAVEOKAY)
+        return true;
+    if (record.empty)
+        return false;
+    if (matcher.matches(record.name))
+        return true;
+    for (const TCategoryPage& page : record.pages) {
+        if (matcher.matches(page.name) || pageMayContain(page, matcher))
+            return true;
     }
-    std::u16string folded;  // one buffer for every field of the file
-    bool closed = false;
-    bool titleShown = true;
-    bool descriptionShown = true;
-    const auto valueMatches = [&](int l) {
-        return matcher.matches(getXmlValueAsString(lines.text(l), QString()));
-    };
-    for (int l = 0; l < lines.count(); ++l) {
-        const QByteArrayView line = trimmedStart(lines.view(l));
-        if (line.isEmpty() || line[0] != '<')
-            continue;
-        if (startsWith(line, "<FieldContent>")) {
-            int end = l + 1;
-            while (end < lines.count() && !trimmedStart(lines.view(end)).startsWith("</FieldContent>"))
-                ++end;
-            if (end >= lines.count())
-                return true;  // a field without its end: let the loader judge the file
-            if (end > l + 1) {
-                const qsizetype from = lines.start(l + 1);
-                const QByteArrayView rtf(bytes.constData() + from, lines.start(end) - from);
-                if (rtfMayContain(rtf, matcher, folded))
-                    return true;
-            }
-            l = end;
-        } else if (startsWith(line, "<Page id")) {
-            titleShown = true;
-        } else if (startsWith(line, "<Field id")) {
-            descriptionShown = true;
-        } else if (startsWith(line, "<categoryName>") || startsWith(line, "<PageName>")) {
-            if (valueMatches(l))
-                return true;
-        } else if (startsWith(line, "<PageDescriptionLineVisible>")) {
-            titleShown = getXmlValueAsBoolean(lines.text(l), true);
-        } else if (startsWith(line, "<PageDescriptionLineText>")) {
-            if (titleShown && valueMatches(l))
-                return true;
-        } else if (startsWith(line, "<FieldDecriptionLineVisible>")) {
-            descriptionShown = getXmlValueAsBoolean(lines.text(l), true);
-        } else if (startsWith(line, "<FieldDecriptionLine>")) {
-            if (descriptionShown && valueMatches(l))
-                return true;
-        } else if (startsWith(line, "</FolivoCategory>")) {
-            closed = true;
-        }
-    }
-    return !closed;
+    return false;
 }
 
 bool pageMayContain(const TCategoryPage& page, const TSearchMatcher& matcher)
@@ -798,31 +607,50 @@ bool pageMayContain(const TCategoryPage& page, const TSearchMatcher& matcher)
 
 }  // namespace SearchScan
 
-TScanResult checkCategoryForSearchWord(const QString& fileName, const TSearchMatcher& matcher)
+namespace {
+
+// The file's version and size, as one look at the file gives them.
+struct TFileStamp
+{
+    TFileVersion version;
+    qint64 size = -1;
+
+    bool operator==(const TFileStamp&) const = default;
+};
+
+TFileStamp stampOf(const QString& fileName)
+{
+    TFileStamp stamp;
+    stamp.version = getFileVersion(fileName);
+    if (stamp.version.known())
+        stamp.size = QFileInfo(fileName).size();
+    return stamp;
+}
+
+// The scan of a file, with the stamp of the very file whose bytes were read.
+TScanResult scanFile(const QString& fileName, const TSearchMatcher& matcher, TFileStamp* stamp)
 {
     QFile file(fileName);
     if (!file.exists())
         return TScanResult::PossibleHit;
     if (!file.open(QIODevice::ReadOnly))
         return TScanResult::Unreadable;
+    if (stamp) {
+        stamp->version = getDescriptorVersion(file.handle());
+        stamp->size = file.size();
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return TScanResult::Unreadable;
     return SearchScan::categoryBytesMayContain(bytes, matcher) ? TScanResult::PossibleHit : TScanResult::NoHit;
 }
 
-namespace {
-
-// Modification time (ns) and size of a file, or -1 and -1.
-std::pair<qint64, qint64> fileStamp(const QString& fileName)
-{
-    const QFileInfo info(fileName);
-    if (!info.exists())
-        return {-1, -1};
-    return {info.lastModified().toMSecsSinceEpoch(), info.size()};
-}
-
 }  // namespace
+
+TScanResult checkCategoryForSearchWord(const QString& fileName, const TSearchMatcher& matcher)
+{
+    return scanFile(fileName, matcher, nullptr);
+}
 
 TScanAhead::TScanAhead(const QStringList& files, const TSearchMatcher& matcher, int threads)
     : m_files(files), m_matcher(matcher), m_entries(size_t(files.size()))
@@ -845,15 +673,15 @@ void TScanAhead::work()
         const int index = m_next++;
         if (index >= int(m_files.size()))
             return;
-        const auto [modified, size] = fileStamp(m_files[index]);
-        const TScanResult result = checkCategoryForSearchWord(m_files[index], matcher);
+        TFileStamp stamp;
+        const TScanResult result = scanFile(m_files[index], matcher, &stamp);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             TEntry& entry = m_entries[size_t(index)];
             entry.done = true;
             entry.result = result;
-            entry.modified = modified;
-            entry.size = size;
+            entry.version = stamp.version;
+            entry.size = stamp.size;
         }
         m_ready.notify_all();
     }
@@ -869,8 +697,10 @@ TScanResult TScanAhead::result(int index)
         m_ready.wait(lock, [&] { return m_entries[size_t(index)].done || m_stop; });
         entry = m_entries[size_t(index)];
     }
-    const auto [modified, size] = fileStamp(m_files[index]);
-    if (!entry.done || modified != entry.modified || size != entry.size)
+    // Any save puts another file under the name: a file of the same size written
+    // within the same moment still counts as changed.
+    const TFileStamp now = stampOf(m_files[index]);
+    if (!entry.done || !entry.version.known() || now != TFileStamp{entry.version, entry.size})
         return checkCategoryForSearchWord(m_files[index], m_matcher);
     return entry.result;
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "FileOperations.h"
+
 #include <QByteArray>
 #include <QString>
-#include <QStringView>
-
 #include <QStringList>
+#include <QStringView>
 
 #include <atomic>
 #include <condition_variable>
@@ -54,19 +55,22 @@ enum class TScanResult {
 
 namespace SearchScan {
 
-// The visible text of a field's stored rich text, without building a document:
-// paragraph breaks as U+2029, tabs, pictures as U+FFFC. `unsure` is set when
-// the text holds something this pass does not reproduce exactly (other code
-// pages, symbol fonts, hidden text, embedded objects, binary data); the caller
-// must then treat the field as a possible hit.
+// The visible text of a field's stored rich text as the RTF reader shows it,
+// from the same tokens, fonts and code pages, without building a document:
+// paragraph breaks as U+2029, tabs; pictures, hidden text and optional hyphens
+// left out. `unsure` is set when the text holds something this pass does not
+// follow (embedded objects, code pages of several bytes to a character, text
+// that does not open as rich text); the caller must then treat the field as a
+// possible hit.
 QString rtfSearchText(QByteArrayView rtf, bool* unsure);
 
 // Whether the category file's bytes may hold the text: the category name, the
-// page names, the shown title and description lines and the field texts.
-// Hidden title and description lines are not looked at.
+// page names, the shown title and description lines and the field texts, of
+// the file as loading reads it. Hidden title and description lines are not
+// looked at; a file that loading finds damaged may hold anything.
 bool categoryBytesMayContain(const QByteArray& bytes, const TSearchMatcher& matcher);
 
-// Whether the bytes hold the ASCII letter (either case) as a byte, as \'hh or as \uN.
+// Whether the bytes hold the ASCII letter (either case) as a byte, as \'hh or as \uN (N may be negative).
 bool bytesMayHoldLetter(QByteArrayView bytes, char letter);
 
 // The same question for one page as read from its file: its shown title line,
@@ -81,7 +85,8 @@ TScanResult checkCategoryForSearchWord(const QString& fileName, const TSearchMat
 
 // Scans a list of category files ahead of the search, on worker threads that
 // touch no widget, in the order of the list. The search takes the results one
-// by one; a file changed since its scan (time or size) is scanned again then.
+// by one; a file changed since its scan (another file under the name, another
+// time to the nanosecond or another size) is scanned again then.
 class TScanAhead
 {
 public:
@@ -100,7 +105,7 @@ private:
     {
         bool done = false;
         TScanResult result = TScanResult::PossibleHit;
-        qint64 modified = -1;
+        TFileVersion version;  // of the file whose bytes were scanned
         qint64 size = -1;
     };
     void work();

@@ -1,9 +1,12 @@
 #include "CategoryFile.h"
 #include "Rtf.h"
 #include "SearchScan.h"
+#include "XMLHelperLibrary.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
@@ -13,6 +16,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -54,6 +58,101 @@ QString loadedText(const QByteArray& rtf)
     QTextDocument document;
     Rtf::readRtf(rtf, document);
     return document.toRawText();
+}
+
+// A category of one page whose first field holds the rich text.
+QByteArray categoryWithField(const QByteArray& rtf)
+{
+    TCategoryRecord record = sampleCategory();
+    record.pages[0].fields[0].rtf = rtf;
+    return writeCategoryFile(record);
+}
+
+// The category as loading reads it; false when the bytes are no category file at all.
+bool loadCategory(const QByteArray& bytes, TCategoryRecord& record)
+{
+    const CodePage1252::TByteLines lines(bytes);
+    int bodyLine = 0;
+    if (locateXmlBody(lines, QStringLiteral("FolivoCategory"), bodyLine) != RESULT_LOADSAVEOKAY)
+        return false;
+    readCategoryLines(lines, bodyLine, record);
+    return true;
+}
+
+// Every text that loading the category shows, field texts as their loaded documents hold them.
+QStringList shownTexts(const TCategoryRecord& record)
+{
+    if (record.empty)
+        return {};
+    QStringList texts{record.name};
+    for (const TCategoryPage& page : record.pages) {
+        texts << page.name;
+        if (page.titleShown)
+            texts << page.titleText;
+        for (const TCategoryField& field : page.fields) {
+            if (field.descriptionShown)
+                texts << field.descriptionText;
+            if (!field.empty)
+                texts << loadedText(field.rtf);
+        }
+    }
+    return texts;
+}
+
+// The words of a text: runs of letters and digits.
+QStringList wordsOf(const QString& text)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : text + u' ') {
+        if (c.isLetterOrNumber()) {
+            word += c;
+        } else if (!word.isEmpty()) {
+            words << word;
+            word.clear();
+        }
+    }
+    return words;
+}
+
+// The first piece of `shown` (words, or every piece of up to `longest`
+// characters) that the scan's text of the rich text misses, or an empty text.
+QString missedPiece(const QString& shown, const QString& scanned, int longest)
+{
+    QStringList pieces = wordsOf(shown);
+    for (qsizetype from = 0; from < shown.size(); ++from) {
+        for (qsizetype length = 1; length <= longest && from + length <= shown.size(); ++length)
+            pieces << shown.mid(from, length);
+    }
+    for (const QString& piece : pieces) {
+        const TSearchMatcher matcher(piece);
+        if (matcher.scannable() && !matcher.matches(scanned))
+            return piece;
+    }
+    return QString();
+}
+
+// Every file the tests keep: sample data, the tutorial and the fuzzers' findings.
+QStringList fixtureFiles()
+{
+    QStringList files;
+    for (const char* folder : {"/tests/data", "/Tutorial", "/tests/fuzz/findings"}) {
+        QDirIterator it(QStringLiteral(FV_SOURCE_DIR) + QLatin1String(folder), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+    }
+    files.sort();
+    return files;
+}
+
+QByteArray fixtureBytes(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = in.readAll();
+    // The search fuzzer takes its first two bytes to pick the piece to look for.
+    return QFileInfo(file).fileName().startsWith(QLatin1String("search-scan-")) ? bytes.mid(2) : bytes;
 }
 
 }  // namespace
@@ -108,13 +207,12 @@ private Q_SLOTS:
         QCOMPARE(matcher.matches(loadedText(rtf)), found);
     }
 
-    // What the pass does not reproduce exactly makes the field a possible hit.
+    // What the pass does not follow makes the field a possible hit.
     void unsureContent_data()
     {
         QTest::addColumn<QByteArray>("rtf");
-        QTest::newRow("symbol font text") << rtfOf("{\\f1 abc}");
-        QTest::newRow("other code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'e0\\'e1}");
-        QTest::newRow("binary in text") << rtfOf("\\bin3 abc");
+        QTest::newRow("code page of several bytes to a character")
+            << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset128 MS Mincho;}}\\f0 \\'93\\'fa}");
         QTest::newRow("embedded object") << rtfOf("{\\object\\objemb{\\*\\objdata 00}{\\result shown}}");
         // Without its opening group the reader places text its own way.
         QTest::newRow("not rich text") << QByteArray("rtf1\\ansi {\\fonttbl{\\f0 Arial;}}text}more");
@@ -125,6 +223,166 @@ private Q_SLOTS:
         bool unsure = false;
         SearchScan::rtfSearchText(rtf, &unsure);
         QVERIFY(unsure);
+    }
+
+    // Rich text where the scan once read other text than the reader shows: each
+    // row holds a word the loaded field shows, which the scan must find too.
+    void scanFindsWhatTheReaderShows_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("word");
+        const QByteArray cyrillic = "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2";
+        const QByteArray polish = "\\'a3\\'f3d\\'9f";
+        QTest::newRow("Cyrillic font entry without its semicolon")
+            << "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset204 Arial Cyr}}\\f0 " + cyrillic + "\\par}"
+            << QString::fromUtf8("Привет");
+        QTest::newRow("Central European font entry without its semicolon")
+            << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fswiss\\fcharset238 Arial CE}}\\f1 " +
+                   polish + "\\par}"
+            << QString::fromUtf8("Łódź");
+        QTest::newRow("Cyrillic font entry with its semicolon")
+            << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 Arial Cyr;}}\\f0 " + cyrillic + "}" << QString::fromUtf8("привет");
+        QTest::newRow("Cyrillic document code page")
+            << "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}}\\f0 " + cyrillic + "}"
+            << QString::fromUtf8("ПРИВЕТ");
+        QTest::newRow("font code page")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0\\cpg1253 Greek;}}\\f0 \\'e1\\'e2\\'e3}") << QString::fromUtf8("αβγ");
+        QTest::newRow("escaped semicolon inside a font name")
+            << "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 A\\'3bB}}\\f0 " + cyrillic + "}" << QString::fromUtf8("Привет");
+        QTest::newRow("symbol font") << rtfOf("{\\f1 abc\\'b7}") << QString::fromUtf8("abc•");
+        QTest::newRow("binary data amid the text") << rtfOf("ab\\bin2 xycd") << "abcd";
+        QTest::newRow("unknown optional group amid the text") << rtfOf("ab{\\*\\upr XY}cd") << "abcd";
+        QTest::newRow("field result inside the instruction")
+            << rtfOf("ab{\\field{\\*\\fldinst {\\fldrslt XY}}{\\fldrslt cd}}") << "abcd";
+        QTest::newRow("destination word inside the font table")
+            << QByteArray("{\\rtf1{\\fonttbl{\\f0\\colortbl\\fcharset204 X;}}\\f0 \\'cf\\'f0}") << QString::fromUtf8("Пр");
+        QTest::newRow("negative unicode escape") << rtfOf("pi\\u-65414?\\u-65414?a") << "pizza";
+        QTest::newRow("plain font is the default font")
+            << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}\\f0\\plain \\'cf\\'f0}")
+            << QString::fromUtf8("Пр");
+    }
+    void scanFindsWhatTheReaderShows()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, word);
+        const TSearchMatcher matcher(word);
+        QVERIFY2(matcher.matches(loadedText(rtf)), qPrintable(loadedText(rtf)));
+        bool unsure = true;
+        const QString scanned = SearchScan::rtfSearchText(rtf, &unsure);
+        QVERIFY(!unsure);
+        QVERIFY2(matcher.matches(scanned), qPrintable(scanned));
+        QVERIFY(SearchScan::categoryBytesMayContain(categoryWithField(rtf), matcher));
+        // The file is read whole, not given up on: a text it does not hold is ruled out.
+        QVERIFY(!SearchScan::categoryBytesMayContain(categoryWithField(rtf), TSearchMatcher("quixotry")));
+    }
+
+    // Category files that loading reads otherwise than this program writes them.
+    void categoryFileAsLoadingReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("word");
+        const QByteArray sample = writeCategoryFile(sampleCategory());
+        QByteArray lowerTags = sample;
+        lowerTags.replace("<FieldContent>", "<fieldcontent>").replace("</FieldContent>", "</fieldcontent>");
+        lowerTags.replace("<PageName>", "<pagename>").replace("</PageName>", "</pagename>");
+        QTest::newRow("field tags in lower case") << lowerTags << "fertilise";
+        QTest::newRow("page name tag in lower case") << lowerTags << "roses";
+        QByteArray emptyFlag = sample;
+        emptyFlag.replace("<FolivoCategoryIsEmpty> = \"FALSE\"", "<FolivoCategoryIsEmpty> = \"TRUE\"");
+        QTest::newRow("empty flag on a category with pages") << emptyFlag << "watering";
+        QByteArray lowerFlag = sample;
+        lowerFlag.replace("<FieldDecriptionLineVisible>         = \"TRUE\"", "<fielddecriptionlinevisible> = \"true\"");
+        QTest::newRow("flag in lower case") << lowerFlag << "watering";
+        QTest::newRow("field without a semicolon in its font table")
+            << categoryWithField("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset238 Arial CE}}\\f0 \\'a3\\'f3d\\'9f\\par\r\n}")
+            << QString::fromUtf8("ŁÓDŹ");
+    }
+    void categoryFileAsLoadingReadsIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, word);
+        QVERIFY(bytes != writeCategoryFile(sampleCategory()));
+        TCategoryRecord record;
+        QVERIFY(loadCategory(bytes, record));
+        const TSearchMatcher matcher(word);
+        QVERIFY(matcher.matches(shownTexts(record).join(u'\n')));
+        QVERIFY(SearchScan::categoryBytesMayContain(bytes, matcher));
+    }
+
+    // Whenever loading shows a word of a kept file, the scan says it may be there:
+    // every category file by its shown texts, every file as a field's rich text.
+    void scanNeverMissesAWordOfAFixture()
+    {
+        int checked = 0;
+        for (const QString& file : fixtureFiles()) {
+            const QByteArray bytes = fixtureBytes(file);
+            TCategoryRecord record;
+            if (loadCategory(bytes, record)) {
+                for (const QString& word : wordsOf(shownTexts(record).join(u'\n'))) {
+                    ++checked;
+                    if (!SearchScan::categoryBytesMayContain(bytes, TSearchMatcher(word)))
+                        QFAIL(qPrintable(QStringLiteral("%1: \"%2\" is shown but the scan rules it out").arg(file, word)));
+                }
+            }
+            bool unsure = false;
+            const QString scanned = SearchScan::rtfSearchText(bytes, &unsure);
+            if (unsure)
+                continue;
+            const QString shown = loadedText(bytes);
+            const QString missed = missedPiece(shown, scanned, 0);
+            if (!missed.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("%1: \"%2\" is shown but not in the scan's text").arg(file, missed)));
+            const QByteArray category = categoryWithField(bytes);
+            for (const QString& word : wordsOf(shown)) {
+                ++checked;
+                if (!SearchScan::categoryBytesMayContain(category, TSearchMatcher(word)))
+                    QFAIL(qPrintable(QStringLiteral("%1 in a field: \"%2\" is ruled out").arg(file, word)));
+            }
+        }
+        QVERIFY(checked > 2000);
+    }
+
+    // Rich text put together from pieces that touch fonts, code pages and
+    // destinations: every short piece of what the reader shows is in the scan's
+    // text, or the scan is unsure.
+    void generatedRichTextAgreesWithTheReader()
+    {
+        const QList<QByteArray> fonts = {
+            "{\\f0\\fnil\\fcharset0 Arial;}", "{\\f1\\fnil\\fcharset204 Arial Cyr}", "{\\f2\\fswiss\\fcharset238 Arial CE;}",
+            "{\\f3\\fnil\\fcharset2 Symbol;}", "{\\f4\\cpg1253 Greek}", "{\\f5 Times{\\*\\panose 0202}}",
+            "{\\f6\\fcharset161\\'3b Odd\\u59?;}", "{\\f7\\fcharset128 Mincho;}"};
+        const QList<QByteArray> pieces = {
+            "\\f0 ", "\\f1 ", "\\f2 ", "\\f3 ", "\\f4 ", "\\f6 ", "\\f9 ", "\\plain ", "\\deff1 ", "Hello", " World",
+            "\\'cf\\'f0\\'e8", "\\'a3\\'f3d\\'9f", "\\'e4\\'b7x", "\\par ", "\\\r\n", "{\\b bold}", "\\u1055?",
+            "\\uc2\\u233??", "\\u-3913?", "{\\*\\upr X}", "{\\*\\unknown Y}", "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}",
+            "{\\v hidden}", "\\v gone\\v0 ", "\\tab ", "{\\pict\\pngblip 00ff}", "\\ansicpg1251 ", "\\ansicpg1252 ",
+            "\\line ", "\\bin2 zz", "\\~", "\\-", "{\\fonttbl{\\f8\\fcharset161 Late}}\\f8 \\'e1", "{", "}", "\\{",
+            "\\'", "{\\listtext 1.\\tab}", "\\cell ", "\\intbl ", "\\row ", "{\\*\\fldinst {\\fldrslt Z}}", "\\emdash ",
+            "\\\\", "{\\footnote note}", "\\sect ", "\\f7 \\'93\\'fa"};
+        QRandomGenerator random(1234);
+        int checked = 0;
+        for (int round = 0; round < 400; ++round) {
+            QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+            for (const QByteArray& font : fonts) {
+                if (random.bounded(3) != 0)
+                    rtf += font;
+            }
+            rtf += "}\r\n";
+            const int count = 3 + int(random.bounded(30));
+            for (int p = 0; p < count; ++p)
+                rtf += pieces[random.bounded(pieces.size())];
+            rtf += "}";
+            bool unsure = false;
+            const QString scanned = SearchScan::rtfSearchText(rtf, &unsure);
+            if (unsure)
+                continue;
+            ++checked;
+            const QString missed = missedPiece(loadedText(rtf), scanned, 8);
+            if (!missed.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("\"%1\" is shown but not in the scan's text of %2")
+                                     .arg(missed, QString::fromLatin1(rtf))));
+        }
+        QVERIFY(checked > 200);
     }
 
     void categoryFile_data()
@@ -261,6 +519,34 @@ private Q_SLOTS:
         QCOMPARE(scan.result(1), TScanResult::PossibleHit);
         QCOMPARE(scan.result(-1), TScanResult::PossibleHit);
         QCOMPARE(scan.result(int(files.size())), TScanResult::PossibleHit);
+    }
+
+    // A save puts another file of the same size under the name within the same
+    // millisecond: the result of the file scanned before it no longer counts.
+    void scanAheadNoticesAFileReplacedWithinTheSameMillisecond()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("01-01-Category.nbw");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(writeCategoryFile(sampleCategory()));
+        out.close();
+        TScanAhead scan({file}, TSearchMatcher("TULIP"), 1);
+        QCOMPARE(scan.result(0), TScanResult::NoHit);
+
+        TCategoryRecord tulips = sampleCategory();
+        tulips.pages[0].name = "Tulip";  // as long as "Roses"
+        const QString replacement = dir.filePath("new.nbw");
+        QFile next(replacement);
+        QVERIFY(next.open(QIODevice::WriteOnly));
+        next.write(writeCategoryFile(tulips));
+        QVERIFY(next.flush());
+        QVERIFY(next.setFileTime(QFileInfo(file).lastModified(), QFileDevice::FileModificationTime));
+        next.close();
+        QCOMPARE(QFileInfo(replacement).size(), QFileInfo(file).size());
+        QCOMPARE(QFileInfo(replacement).lastModified(), QFileInfo(file).lastModified());
+        QVERIFY(::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(file).constData()) == 0);
+        QCOMPARE(scan.result(0), TScanResult::PossibleHit);
     }
 
     // Inputs on which the fuzzer once found the scan's text and the loaded
