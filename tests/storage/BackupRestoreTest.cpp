@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -574,6 +575,7 @@ private Q_SLOTS:
             return text.replace("%D", m_data).replace("%B", m_backup).replace("%T", m_dir.path());
         };
         QVERIFY(DatabaseFixture::make(m_backup, "OLD"));
+        std::unique_ptr<TInstanceMark> own;
         std::unique_ptr<TInstanceMark> other;
         if (setup == "decline")
             m_context.scripted.queueAnswer(TAnswer::No);
@@ -589,8 +591,10 @@ private Q_SLOTS:
             QVERIFY(DatabaseFixture::writeFile(m_backup + "01 Site.ZQ8", "older product"));
         }
         if (setup == "instance") {
-            other = std::make_unique<TInstanceMark>(m_data, qint64(::getpid()) + 1);
-            QVERIFY(other->held());
+            // This program's mark, and one of a program on another host with the same process id.
+            own = std::make_unique<TInstanceMark>(m_data);
+            other = std::make_unique<TInstanceMark>(m_data, TInstanceIdentity{"another host", ::getpid()});
+            QVERIFY(own->held() && other->held());
         }
         if (setup.startsWith("lock "))
             QVERIFY(setFileReadOnly(m_data + setup.mid(5), true));
@@ -684,22 +688,72 @@ private Q_SLOTS:
         QVERIFY(stagesIn(data).isEmpty());
     }
 
-    void instanceMarkIsSeenByOthersOnly()
+    // Two programs with one process id: on two hosts of a share, or in two
+    // containers, or (the same identity) where the host cannot be told apart.
+    void instanceMarksOfProgramsWithTheSameProcessId_data()
     {
+        QTest::addColumn<QByteArray>("otherHost");
+        QTest::newRow("another host") << QByteArray("host B");
+        QTest::newRow("the same host id") << QByteArray("host A");
+    }
+    void instanceMarksOfProgramsWithTheSameProcessId()
+    {
+        QFETCH(QByteArray, otherHost);
+        QVERIFY(!anotherInstanceWorksOn(m_data));
+        TInstanceMark own(m_data, {"host A", ::getpid()});
+        QVERIFY(own.held());
+        QVERIFY(!own.othersWorkHere());
         QVERIFY(!anotherInstanceWorksOn(m_data));
         {
-            TInstanceMark own(m_data);
-            QVERIFY(own.held());
-            QVERIFY(!anotherInstanceWorksOn(m_data));
-            TInstanceMark other(m_data, qint64(::getpid()) + 1000);
+            TInstanceMark other(m_data, {otherHost, ::getpid()});
             QVERIFY(other.held());
+            QVERIFY(other.slot() != own.slot());
+            QVERIFY(own.othersWorkHere());
+            QVERIFY(other.othersWorkHere());
             QVERIFY(anotherInstanceWorksOn(m_data));
             // A check from this process closes its own descriptor: the marks stay.
             QVERIFY(anotherInstanceWorksOn(m_data));
-            TInstanceMark lower(m_data, 1);
-            QVERIFY(anotherInstanceWorksOn(m_data, qint64(::getpid()) + 1000));
+            QVERIFY(own.othersWorkHere() && other.othersWorkHere());
         }
+        QVERIFY(!own.othersWorkHere());
         QVERIFY(!anotherInstanceWorksOn(m_data));
+    }
+
+    // Older programs lock the byte at their process id and count every other
+    // lock as another program.
+    void instanceMarksOfOlderProgramsAndThisOneSeeEachOther()
+    {
+        const QByteArray lockFile = QFile::encodeName(instanceMarkFileName(m_data));
+        const int older = ::open(lockFile.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        QVERIFY(older >= 0);
+        // With this process's id: a lock that carries our id is still somebody else's.
+        struct flock byte {};
+        byte.l_type = F_WRLCK;
+        byte.l_whence = SEEK_SET;
+        byte.l_start = ::getpid();
+        byte.l_len = 1;
+        QVERIFY(::fcntl(older, F_OFD_SETLK, &byte) == 0);
+        {
+            TInstanceMark own(m_data);
+            QVERIFY(own.held());
+            QVERIFY(own.othersWorkHere());
+            // The older program's own look: anything but its byte, through a descriptor of its own.
+            QFile pidMax("/proc/sys/kernel/pid_max");
+            QVERIFY(pidMax.open(QIODevice::ReadOnly));
+            QVERIFY(own.slot() >= pidMax.readAll().trimmed().toLongLong());
+            const int look = ::open(lockFile.constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(look >= 0);
+            struct flock after {};
+            after.l_type = F_WRLCK;
+            after.l_whence = SEEK_SET;
+            after.l_start = ::getpid() + 1;
+            after.l_len = 0;
+            QVERIFY(::fcntl(look, F_OFD_GETLK, &after) == 0);
+            ::close(look);
+            QCOMPARE(after.l_type, short(F_WRLCK));
+            QCOMPARE(qint64(after.l_start), own.slot());
+        }
+        ::close(older);
     }
 
     // --- a backup folder other users can change ----------------------------------
