@@ -31,11 +31,9 @@ QString TScratchFiles::GetRenameFileName()
                     QStringLiteral("GetRenameFileName"));
 }
 
-void TScratchFiles::keepRenameFile()
+void TScratchFiles::keepRenameFile(const QString& keptFile)
 {
-    if (m_rename.isEmpty())
-        return;
-    m_kept.append(m_rename);
+    m_kept.append(keptFile);
     m_rename.clear();
 }
 

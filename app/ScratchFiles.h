@@ -15,9 +15,9 @@ public:
     TScratchFiles(const QString& dataFolder, TFailureReport report);
 
     QString GetRenameFileName();
-    // A failed exchange left a category under the rename name: that file is
-    // never deleted, and the next exchange takes a new name.
-    void keepRenameFile();
+    // A failed exchange left a category in keptFile, a scratch file formed from
+    // the rename name: that file is never deleted, and the next exchange takes a new name.
+    void keepRenameFile(const QString& keptFile);
     const QStringList& keptFiles() const { return m_kept; }
     QString GetOutListFileName();
     QString GetOutTextFileName();

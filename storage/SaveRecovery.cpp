@@ -3,6 +3,7 @@
 #include "CodePage1252.h"
 #include "FileOperations.h"
 #include "GeneralHelperLibrary.h"
+#include "LoadSaveColumn.h"
 #include "SafeSave.h"
 #include "StorageContext.h"
 
@@ -69,21 +70,99 @@ const TLeftover* pickReplacement(const std::vector<TLeftover>& leftovers)
     return nullptr;
 }
 
+bool sameContent(const QString& first, const QString& second)
+{
+    QByteArray one;
+    QByteArray other;
+    return readAll(first, one) && readAll(second, other) && one == other;
+}
+
+// Under a name no later recovery matches, so it is told about once.
+void keepLeftover(const QString& path, const QString& keptStem, TRecoveryReport& report)
+{
+    const QString guid = createGuidString();
+    const QString keptName = keptStem + QStringLiteral("_kept_") + guid + QStringLiteral(".tmp");
+    if (!guid.isEmpty() && storageContext().renameFile(path, keptName))
+        report.kept << keptName;
+    else
+        report.kept << path;
+}
+
 void settleLeftover(const QString& dataFile, const TLeftover& leftover, TRecoveryReport& report)
 {
-    QByteArray data;
-    QByteArray other;
-    if (readAll(dataFile, data) && readAll(leftover.path, other) && data == other) {
+    if (sameContent(dataFile, leftover.path)) {
         if (QFile::remove(leftover.path))
             report.removed << leftover.path;
         return;
     }
-    const QString guid = createGuidString();
-    const QString keptName = dataFile + QStringLiteral("_kept_") + guid + QStringLiteral(".tmp");
-    if (!guid.isEmpty() && storageContext().renameFile(leftover.path, keptName))
-        report.kept << keptName;
-    else
-        report.kept << leftover.path;
+    keepLeftover(leftover.path, dataFile, report);
+}
+
+const QString kGuidPattern = QStringLiteral("\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}");
+
+// The global index 2..60 of "CC-NN-Category.nbw", 0 for any other name.
+int upperCategoryIndex(const QString& name)
+{
+    for (int index = 2; index <= kCategoryCount; ++index) {
+        if (name == getCategoryFilenameFromIndex1to60(index))
+            return index;
+    }
+    return 0;
+}
+
+// The exchange renamed the upper file to the leftover, the lower file to the
+// upper name, and the leftover to the lower name; cut off after the first or
+// the second rename one of the two names is free. Both go back where they
+// were: the column files, saved only after an exchange, still name them there.
+void recoverExchangeLeftover(const QString& folder, const QString& leftover, int upperIndex,
+                             TRecoveryReport& report)
+{
+    const QString upper = folder + getCategoryFilenameFromIndex1to60(upperIndex);
+    const QString lower = folder + getCategoryFilenameFromIndex1to60(upperIndex - 1);
+    TStorageContext& context = storageContext();
+    bool undone = false;
+    if (!exists(upper))
+        undone = context.renameFile(leftover, upper);
+    else if (!exists(lower))
+        undone = context.renameFile(upper, lower) && context.renameFile(leftover, upper);
+    if (undone) {
+        report.exchangesUndone.push_back({lower, upper, leftover});
+        // The marks the exchange had taken on both files are its own, and it has ended.
+        setFileReadOnly(lower, false);
+        setFileReadOnly(upper, false);
+        return;
+    }
+    if (!exists(leftover))
+        return;
+    if (exists(upper) && exists(lower) && (sameContent(leftover, upper) || sameContent(leftover, lower))) {
+        if (QFile::remove(leftover))
+            report.removed << leftover;
+        return;
+    }
+    keepLeftover(leftover, upper, report);
+}
+
+void recoverInterruptedExchanges(const QDir& dir, TRecoveryReport& report)
+{
+    static const QRegularExpression scratch(QStringLiteral("^(.+)_Rename(_%1)?\\.tmp$").arg(kGuidPattern));
+    static const QRegularExpression oldScratch(QStringLiteral("^Rename(_%1)?\\.tmp$").arg(kGuidPattern));
+    const QString folder = withTrailingSeparator(dir.path());
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QRegularExpressionMatch match = scratch.match(name);
+        const bool old = oldScratch.match(name).hasMatch();
+        const int upperIndex = match.hasMatch() ? upperCategoryIndex(match.captured(1)) : 0;
+        if (upperIndex == 0 && !old)
+            continue;
+        const QString path = folder + name;
+        // An exchange of another instance is running on it right now.
+        if (isHeldBySave(path))
+            continue;
+        if (upperIndex > 0)
+            recoverExchangeLeftover(folder, path, upperIndex, report);
+        else
+            // Which of the sixty files it belongs to, nothing tells.
+            keepLeftover(path, folder + QStringLiteral("Rename"), report);
+    }
 }
 
 }  // namespace
@@ -116,6 +195,9 @@ TRecoveryReport recoverInterruptedSaves(const QString& folder)
         "^(.+)_(ds|nw)_\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}\\.tmp$"));
     const QDir dir(folder);
     std::map<QString, std::vector<TLeftover>> byDataFile;
+    // First the category a cut-off exchange left without its name, which a
+    // save's leftover of that name must never take instead.
+    recoverInterruptedExchanges(dir, report);
     const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         const QRegularExpressionMatch match = pattern.match(name);

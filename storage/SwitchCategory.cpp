@@ -12,7 +12,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+bool TCategoryFileOperations::isReadOnly(const QString& fileName)
+{
+    return isFileReadOnly(fileName);
+}
 
 bool TCategoryFileOperations::setReadOnly(const QString& fileName, bool readOnly)
 {
@@ -56,6 +63,12 @@ TCategoryFileOperations& realCategoryFileOperations()
     return operations;
 }
 
+QString exchangeScratchName(const QString& dataFolder, int upperIndex, const QString& runScratchName)
+{
+    return withTrailingSeparator(dataFolder) + getCategoryFilenameFromIndex1to60(upperIndex) + u'_' +
+           QFileInfo(runScratchName).fileName();
+}
+
 QString couldNotMoveCategoryMessage(int step)
 {
     return QStringLiteral("FATAL ERROR! Could not move Category! Please close Folivo with\r\nthe option \"Exit (No "
@@ -84,6 +97,29 @@ QString native(const QString& fileName)
     return QDir::toNativeSeparators(fileName);
 }
 
+// A lock on the file itself (not its name) while it moves through the scratch
+// name: the start-up of another instance leaves a scratch file so held alone.
+class THeldWhileMoving
+{
+public:
+    explicit THeldWhileMoving(const QString& fileName)
+        : m_fd(::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_EX);
+    }
+    ~THeldWhileMoving()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    THeldWhileMoving(const THeldWhileMoving&) = delete;
+    THeldWhileMoving& operator=(const THeldWhileMoving&) = delete;
+
+private:
+    int m_fd;
+};
+
 // One exchange of the two files and everything known about where their
 // contents are afterwards.
 class TExchangeRun
@@ -93,22 +129,30 @@ public:
         : m_ops(operations),
           m_a(withTrailingSeparator(request.dataFolder) + getCategoryFilenameFromIndex1to60(request.first)),
           m_b(withTrailingSeparator(request.dataFolder) + getCategoryFilenameFromIndex1to60(request.second)),
-          m_scratch(request.scratchName)
+          m_upper(request.first > request.second ? m_a : m_b),
+          m_lower(request.first > request.second ? m_b : m_a),
+          m_scratch(exchangeScratchName(request.dataFolder, qMax(request.first, request.second), request.scratchName))
     {
     }
 
     TSwitchResult run()
     {
         TSwitchResult result;
+        // The neighbour's lock, tested and taken in the same step as the exchange.
+        if (m_ops.isReadOnly(m_b)) {
+            result.secondLocked = true;
+            return result;
+        }
+        if (!m_ops.setReadOnly(m_b, true)) {
+            fail(1, QString());
+            return result;
+        }
         m_beforeA = m_ops.checksum(m_a);
         m_beforeB = m_ops.checksum(m_b);
         if (m_beforeA.isEmpty() || m_beforeB.isEmpty()) {
             // A file that cannot be read is not moved: nothing has changed yet.
             fail(4, QStringLiteral("\r\n") + native(m_beforeA.isEmpty() ? m_a : m_b));
-            return result;
-        }
-        if (!m_ops.setReadOnly(m_a, false) || !m_ops.setReadOnly(m_b, false)) {
-            fail(1, QString());
+            m_ops.setReadOnly(m_b, false);
             return result;
         }
         const int failedStep = exchangeFiles();
@@ -117,11 +161,13 @@ public:
             fail(failedStep, whereContentsAre());
             verifyUnchanged();
             result.keptScratch = keptScratch();
+            releaseLocks();
             return result;
         }
         result.exchanged = verifyExchange();
         if (!result.exchanged)
             result.keptScratch = keptScratch();
+        releaseLocks();
         return result;
     }
 
@@ -137,22 +183,34 @@ private:
         case TCategoryFileOperations::TExchange::Unsupported:
             break;
         }
+        // Always the upper file through the scratch name that carries its name,
+        // whichever way the category moves.
         m_scratchUsed = true;
-        if (!m_ops.rename(m_b, m_scratch))
+        const THeldWhileMoving held(m_upper);
+        if (!m_ops.rename(m_upper, m_scratch))
             return 2;
-        if (!m_ops.rename(m_a, m_b)) {
+        if (!m_ops.rename(m_lower, m_upper)) {
             if (m_ops.exists(m_scratch))
-                m_ops.rename(m_scratch, m_b);
+                m_ops.rename(m_scratch, m_upper);
             return 2;
         }
-        if (!m_ops.rename(m_scratch, m_a)) {
-            if (m_ops.exists(m_b))
-                m_ops.rename(m_b, m_a);
+        if (!m_ops.rename(m_scratch, m_lower)) {
+            if (m_ops.exists(m_upper))
+                m_ops.rename(m_upper, m_lower);
             if (m_ops.exists(m_scratch))
-                m_ops.rename(m_scratch, m_b);
+                m_ops.rename(m_scratch, m_upper);
             return 3;
         }
         return 0;
+    }
+
+    // Both files are this instance's from the moment the neighbour's was taken:
+    // the marks go with the exchange. A mark that stays is an old lock, which
+    // the user is offered to break when the category is next changed.
+    void releaseLocks()
+    {
+        m_ops.setReadOnly(m_a, false);
+        m_ops.setReadOnly(m_b, false);
     }
 
     void touchBoth()
@@ -281,6 +339,8 @@ private:
     TCategoryFileOperations& m_ops;
     const QString m_a;
     const QString m_b;
+    const QString& m_upper;
+    const QString& m_lower;
     const QString m_scratch;
     QString m_beforeA;
     QString m_beforeB;

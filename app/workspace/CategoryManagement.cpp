@@ -399,7 +399,13 @@ bool TCategoryManagement::moveCategory(int direction)
                            {&m_parts.columns.column(1), &m_parts.columns.column(2), &m_parts.columns.column(3)},
                            m_operations ? *m_operations : realCategoryFileOperations());
         if (!result.keptScratch.isEmpty())
-            m_parts.scratch.keepRenameFile();
+            m_parts.scratch.keepRenameFile(result.keptScratch);
+        if (result.secondLocked) {
+            // Another instance took the neighbour since the check before the move.
+            const QString neighbour = m_dataFolder + m_parts.columns.getCategoryFilenameFromIndex1to60(index + direction);
+            AppMessages::showError(categoryWriteProtectedMessage(QDir::toNativeSeparators(neighbour)));
+            return false;
+        }
         if (!result.exchanged) {
             m_parts.navigation.refreshButtons();
             return false;

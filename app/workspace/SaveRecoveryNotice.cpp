@@ -44,6 +44,14 @@ void recoverInterruptedSavesAndTell(const QString& dataFolder)
             AppMessages::showInformation(interruptedRestoreMessage(restore));
     }
     const TRecoveryReport report = recoverInterruptedSaves(dataFolder);
+    for (const TRecoveryReport::TExchangeUndone& undone : report.exchangesUndone) {
+        AppMessages::showInformation(
+            QStringLiteral("Moving a category did not end the last time: the category of %1 was left in %2. Folivo "
+                           "has put the categories of %3 and %1 back where they were before the move. Move the "
+                           "category again if you still want it elsewhere.")
+                .arg(QFileInfo(undone.upper).fileName(), QFileInfo(undone.leftover).fileName(),
+                     QFileInfo(undone.lower).fileName()));
+    }
     for (const TRecoveryReport::TRestored& restored : report.restored) {
         AppMessages::showInformation(
             QStringLiteral("The file %1 was missing after a save that did not end. Folivo has put it back from "
@@ -56,8 +64,8 @@ void recoverInterruptedSavesAndTell(const QString& dataFolder)
     for (const QString& kept : report.kept)
         names << QFileInfo(kept).fileName();
     AppMessages::showInformation(
-        QStringLiteral("A save that did not end left content behind that differs from the saved files. It is kept "
-                       "in these files of the folder %1:\r\n%2\r\n\r\nOpen them with a text editor to take over "
-                       "what you still need, then delete them.")
+        QStringLiteral("A save or a move of categories that did not end left content behind that differs from the "
+                       "saved files. It is kept in these files of the folder %1:\r\n%2\r\n\r\nOpen them with a text "
+                       "editor to take over what you still need, then delete them.")
             .arg(dataFolder, names.join(QStringLiteral("\r\n"))));
 }

@@ -70,6 +70,14 @@ public:
     QList<int> unsupportedExchanges; // these take the three renames...
     QList<int> failRenames;          // ...of which these rename calls fail
     int renames = 0;
+    QString lockedMeanwhile;         // another instance locks this file right before the exchange tests it
+
+    bool isReadOnly(const QString& fileName) override
+    {
+        if (fileName == lockedMeanwhile)
+            setFileReadOnly(fileName, true);
+        return TCategoryFileOperations::isReadOnly(fileName);
+    }
 
     TExchange exchange(const QString& first, const QString& second) override
     {
@@ -500,11 +508,23 @@ private Q_SLOTS:
         QCOMPARE(m_operations.exchanges, 4);
     }
 
+    void writeProtectedNeighbourStopsTheMove_data()
+    {
+        QTest::addColumn<bool>("meanwhile");
+        QTest::newRow("locked before the move") << false;
+        // Between the check of the move and the exchange: the exchange itself finds it.
+        QTest::newRow("locked after the check") << true;
+    }
     void writeProtectedNeighbourStopsTheMove()
     {
+        QFETCH(bool, meanwhile);
         select(1, 5);
-        QVERIFY(setFileReadOnly(categoryFile(6), true));
+        if (meanwhile)
+            m_operations.lockedMeanwhile = categoryFile(6);
+        else
+            QVERIFY(setFileReadOnly(categoryFile(6), true));
         triggerMenu(5, "mnuMoveDown");
+        m_operations.lockedMeanwhile.clear();
         QCOMPARE(talk().texts(TKind::Error),
                  QStringList{categoryWriteProtectedMessage(QDir::toNativeSeparators(categoryFile(6)))});
         QCOMPARE(m_operations.exchanges, 0);

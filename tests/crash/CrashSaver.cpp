@@ -3,7 +3,8 @@
 //   fv_crash_saver WRITER FOLDER FIRST [COUNT]
 // prints "ready", then "saved N" once version N is on disk. Without COUNT it
 // runs until it is killed. The writer "restore" recovers the whole database
-// from a backup of version N each time.
+// from a backup of version N each time, "exchange" exchanges two neighbouring
+// categories by three renames each time.
 
 #include "CrashWriters.h"
 #include "StorageContext.h"
@@ -36,7 +37,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    const QStringList writers = CrashWriters::names() + QStringList{"restore"};
+    const QStringList writers = CrashWriters::names() + QStringList{"restore", "exchange"};
     if (arguments.size() < 4 || !writers.contains(arguments.at(1))) {
         std::fprintf(stderr, "usage: fv_crash_saver WRITER FOLDER FIRST [COUNT]\n");
         return 2;
@@ -49,8 +50,9 @@ int main(int argc, char* argv[])
     setStorageContext(&context);
     say("ready");
     for (int version = first; count < 0 || version < first + count; ++version) {
-        const bool saved = writer == QLatin1String("restore") ? CrashWriters::restore(folder, version)
-                                                              : CrashWriters::save(writer, folder, version);
+        const bool saved = writer == QLatin1String("restore")    ? CrashWriters::restore(folder, version)
+                           : writer == QLatin1String("exchange") ? CrashWriters::exchange(folder)
+                                                                 : CrashWriters::save(writer, folder, version);
         if (!saved) {
             say("failed " + QByteArray::number(version));
             setStorageContext(nullptr);

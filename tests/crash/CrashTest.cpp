@@ -9,7 +9,10 @@
 //   - fvtool verify finds the folder healthy.
 // The same for a restore of the whole database from a backup: afterwards every
 // file is that of the last backup recovered, or every file that of the one
-// being recovered, and a restore the kill cut off has been told about.
+// being recovered, and a restore the kill cut off has been told about. And for
+// an exchange of two categories by three renames (the way where the file
+// system cannot exchange two names in one step): both categories whole, in
+// their places or exchanged, and an exchange the kill cut off told about.
 //
 // FV_CRASH_KILLS (kills per writer, 18 by default) and FV_CRASH_PROGRAM_EVERY
 // (the whole program starts after every n-th kill, 6 by default) make the long
@@ -17,6 +20,8 @@
 
 #include "BackupRestore.h"
 #include "CrashWriters.h"
+#include "FileOperations.h"
+#include "LoadSaveColumn.h"
 #include "SaveRecovery.h"
 #include "StagedReplacement.h"
 #include "StorageContext.h"
@@ -182,6 +187,35 @@ private:
     {
         return QDir(m_folder).entryList({QLatin1String(kRestoreStagePrefix) + QStringLiteral("*")},
                                         QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    QMap<QString, QByteArray> categoryFiles() const
+    {
+        QMap<QString, QByteArray> files;
+        for (int index = 1; index <= kCategoryCount; ++index) {
+            const QString name = getCategoryFilenameFromIndex1to60(index);
+            files.insert(name, readAll(m_folder + '/' + name));
+        }
+        return files;
+    }
+
+    static void swapCategories(QMap<QString, QByteArray>& files)
+    {
+        const QString lower = getCategoryFilenameFromIndex1to60(CrashWriters::kExchangedFirst);
+        const QString upper = getCategoryFilenameFromIndex1to60(CrashWriters::kExchangedSecond);
+        std::swap(files[lower], files[upper]);
+    }
+
+    // Scratch files of exchanges, also the kind older versions named.
+    QStringList exchangeLeftovers() const
+    {
+        static const QRegularExpression pattern(QStringLiteral("^(.+_)?Rename(_\\{[0-9A-F-]{36}\\})?\\.tmp$"));
+        QStringList found;
+        for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden)) {
+            if (pattern.match(name).hasMatch())
+                found << name;
+        }
+        return found;
     }
 
     static QStringList differing(const QMap<QString, QByteArray>& found, const QMap<QString, QByteArray>& expected)
@@ -359,6 +393,100 @@ private Q_SLOTS:
               "the new backup in place), %d program starts, %d folder checks, one restore about %lld us, %lld ms",
               figures.kills, figures.killedBeforeFirstSave, interrupted, figures.newContent, figures.programStarts,
               figures.verified, restoreTime, figures.milliseconds);
+    }
+
+    // The three renames of an exchange where the file system cannot exchange
+    // two names in one step, killed anywhere: afterwards the two categories
+    // are where they were or exchanged, each whole, every other category
+    // untouched, and an exchange the kill cut off has been told about.
+    void killDuringExchanges()
+    {
+        const int kills = setting("FV_CRASH_KILLS", 18);
+        const int programEvery = setting("FV_CRASH_PROGRAM_EVERY", 6);
+        const QString lower = m_folder + '/' + getCategoryFilenameFromIndex1to60(CrashWriters::kExchangedFirst);
+        const QString upper = m_folder + '/' + getCategoryFilenameFromIndex1to60(CrashWriters::kExchangedSecond);
+        // Two categories that differ, so an exchange shows.
+        QVERIFY(writeFileDurably(lower, CrashWriters::content("category", 1)));
+        QVERIFY(writeFileDurably(upper, CrashWriters::content("category", 2)));
+        const qint64 exchangeTime = saveMicroseconds("exchange");
+        QVERIFY2(exchangeTime > 0, "the exchange does not run");
+        TFigures& figures = m_figures["exchange"];
+        int cutOff = 0;
+        QElapsedTimer clock;
+        clock.start();
+
+        QMap<QString, QByteArray> before = categoryFiles();
+        int version = 1000;
+        for (int kill = 0; kill < kills; ++kill) {
+            // A killed exchange keeps its locks, as any program killed while it
+            // changes a category does; the user breaks them when asked.
+            setFileReadOnly(lower, false);
+            setFileReadOnly(upper, false);
+            const int last = runAndKill("exchange", version, exchangeTime);
+            QVERIFY(last > -2);
+            ++figures.kills;
+            const QStringList scratch = exchangeLeftovers();
+
+            QStringList told;
+            if ((kill + 1) % programEvery == 0) {
+                runProgram();
+                ++figures.programStarts;
+                const QByteArray talk = readAll(m_log);
+                for (const QString& name : scratch + leftovers("kept"))
+                    if (talk.contains(name.toUtf8()))
+                        told << name;
+            } else {
+                TStorageContext quiet;
+                TStorageContext* previous = setStorageContext(&quiet);
+                const TRecoveryReport report = recoverInterruptedSaves(m_folder);
+                setStorageContext(previous);
+                for (const TRecoveryReport::TExchangeUndone& undone : report.exchangesUndone)
+                    told << QFileInfo(undone.leftover).fileName();
+                for (const QString& kept : report.kept)
+                    told << QFileInfo(kept).fileName();
+                for (const QString& removed : report.removed)
+                    told << QFileInfo(removed).fileName();
+            }
+
+            const QMap<QString, QByteArray> after = categoryFiles();
+            const int finished = last < 0 ? 0 : last - version + 1;
+            QMap<QString, QByteArray> older = before;
+            if (finished % 2 == 1)
+                swapCategories(older);
+            QMap<QString, QByteArray> newer = older;
+            swapCategories(newer);
+            if (after != older && after != newer)
+                QFAIL(qPrintable(QStringLiteral("exchange killed after %1 exchanges: neither before nor after "
+                                                "one. Not as before: %2. Not exchanged: %3")
+                                     .arg(finished)
+                                     .arg(differing(after, older).join(' '), differing(after, newer).join(' '))));
+            for (const QString& name : scratch)
+                QVERIFY2(told.contains(name), qPrintable(name + " was settled without a word to the user"));
+            QCOMPARE(exchangeLeftovers(), QStringList());
+            const QStringList kept = leftovers("kept");
+            for (const QString& name : kept)
+                QVERIFY2(told.contains(name), qPrintable(name + " was kept without a word to the user"));
+            figures.keptLeftovers += int(kept.size());
+            for (const QString& name : kept)
+                QVERIFY(QFile::remove(m_folder + '/' + name));
+            if (!scratch.isEmpty())
+                ++cutOff;
+            if (after == newer)
+                ++figures.newContent;
+            if (last < 0)
+                ++figures.killedBeforeFirstSave;
+            verifyFolder();
+            ++figures.verified;
+
+            before = after;
+            version = (last < 0 ? version : last) + 2;
+        }
+        figures.milliseconds = clock.elapsed();
+        qInfo("exchange: %d kills (%d before the first exchange ended, %d cut off between the renames and told, %d "
+              "with the two exchanged once more), %d kept leftovers told, %d program starts, %d folder checks, one "
+              "exchange about %lld us, %lld ms",
+              figures.kills, figures.killedBeforeFirstSave, cutOff, figures.newContent, figures.keptLeftovers,
+              figures.programStarts, figures.verified, exchangeTime, figures.milliseconds);
     }
 
     void cleanupTestCase()

@@ -13,8 +13,10 @@
 #include "SafeSave.h"
 #include "BackupRestore.h"
 #include "StorageContext.h"
+#include "SwitchCategory.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace CrashWriters {
 
@@ -126,6 +128,21 @@ class TAgreeingTalk : public TConsoleTalk
 {
 public:
     TAnswer askQuestion(const QString&) override { return TAnswer::Yes; }
+};
+
+// A network share without the one-step exchange of two names, whose server
+// commits every rename before it answers: most of an exchange is then spent
+// between its renames, where the kills are meant to fall.
+class TThreeRenameOperations : public TCategoryFileOperations
+{
+public:
+    TExchange exchange(const QString&, const QString&) override { return TExchange::Unsupported; }
+    bool rename(const QString& from, const QString& to) override
+    {
+        const bool renamed = TCategoryFileOperations::rename(from, to);
+        syncFolder(QFileInfo(to).absolutePath());
+        return renamed;
+    }
 };
 
 }  // namespace
@@ -260,6 +277,18 @@ bool restore(const QString& folder, int version)
     TRestoreWork work(folder, progress, talk, fileCopyOperations());
     work.run();
     return work.restored();
+}
+
+bool exchange(const QString& folder)
+{
+    TColumn first = defaultColumn(1);
+    TColumn second = defaultColumn(2);
+    TColumn third = defaultColumn(3);
+    TThreeRenameOperations operations;
+    const TSwitchRequest request{folder, withTrailingSeparator(folder) + QStringLiteral("Rename_") +
+                                             createGuidString() + QStringLiteral(".tmp"),
+                                 kExchangedFirst, kExchangedSecond};
+    return switchCategory(request, {&first, &second, &third}, operations).exchanged;
 }
 
 }  // namespace CrashWriters

@@ -27,4 +27,10 @@ QByteArray restoredContent(const QString& folder, const QString& name, int versi
 bool prepareRestore(const QString& folder);
 bool restore(const QString& folder, int version);
 
+// An exchange of the two neighbouring categories below by three renames, as
+// where the file system cannot exchange two names in one step.
+inline constexpr int kExchangedFirst = 20;
+inline constexpr int kExchangedSecond = 21;
+bool exchange(const QString& folder);
+
 }  // namespace CrashWriters

@@ -1,3 +1,4 @@
+#include "FileOperations.h"
 #include "SafeSave.h"
 #include "SaveRecovery.h"
 #include "TestContext.h"
@@ -121,6 +122,108 @@ private Q_SLOTS:
         ::close(fd);
         QVERIFY(!isHeldBySave(temp));
         QCOMPARE(recoverInterruptedSaves(dir.path()).kept.size(), 1);
+    }
+
+    // What an exchange of 01-20 (lower) and 02-01 (upper) by three renames
+    // leaves when it is cut off: upper -> scratch, lower -> upper, scratch -> lower.
+    void interruptedExchangeStates_data()
+    {
+        QTest::addColumn<QByteArray>("lower");  // "" = missing
+        QTest::addColumn<QByteArray>("upper");
+        QTest::addColumn<QString>("leftoverName");
+        QTest::addColumn<QByteArray>("leftover");
+        QTest::addColumn<QByteArray>("upperSaveLeftover");  // an older save's "_ds_" of the upper file
+        QTest::addColumn<QByteArray>("expectedLower");
+        QTest::addColumn<QByteArray>("expectedUpper");
+        QTest::addColumn<bool>("undone");
+        QTest::addColumn<QString>("kept");  // the beginning of the kept file's name; "" none
+
+        const QByteArray l = "<?xml?>\r\n<FolivoCategory>\r\nlower notes\r\n</FolivoCategory>\r\n";
+        const QByteArray h = "<?xml?>\r\n<FolivoCategory>\r\nupper notes\r\n</FolivoCategory>\r\n";
+        const QByteArray none;
+        const QString scratch = QStringLiteral("02-01-Category.nbw_Rename_") + kGuid1 + ".tmp";
+        QTest::newRow("cut after the first rename") << l << none << scratch << h << none << l << h << true << "";
+        QTest::newRow("cut after the second rename") << none << l << scratch << h << none << l << h << true << "";
+        QTest::newRow("scratch name formed without a GUID")
+            << l << none << "02-01-Category.nbw_Rename.tmp" << h << none << l << h << true << "";
+        QTest::newRow("an older save's leftover does not take the free name")
+            << l << none << scratch << h << kOld << l << h << true << "02-01-Category.nbw_kept_";
+        QTest::newRow("both in place, leftover equal to one") << l << h << scratch << h << none << l << h << false
+                                                              << "";
+        QTest::newRow("both in place, leftover nobody else has")
+            << l << h << scratch << kNew << none << l << h << false << "02-01-Category.nbw_kept_";
+        // Nothing tells which file it belongs to: it stays, named to the user.
+        QTest::newRow("old-style name") << l << none << QStringLiteral("Rename_") + kGuid1 + ".tmp" << h << none
+                                        << l << QByteArray("<missing>") << false << "Rename_kept_";
+        QTest::newRow("old-style name without a GUID")
+            << l << h << "Rename.tmp" << kNew << none << l << h << false << "Rename_kept_";
+    }
+    void interruptedExchangeStates()
+    {
+        QFETCH(QByteArray, lower);
+        QFETCH(QByteArray, upper);
+        QFETCH(QString, leftoverName);
+        QFETCH(QByteArray, leftover);
+        QFETCH(QByteArray, upperSaveLeftover);
+        QFETCH(QByteArray, expectedLower);
+        QFETCH(QByteArray, expectedUpper);
+        QFETCH(bool, undone);
+        QFETCH(QString, kept);
+        TTestContext context;
+        QTemporaryDir dir;
+        const QString lowerFile = dir.filePath("01-20-Category.nbw");
+        const QString upperFile = dir.filePath("02-01-Category.nbw");
+        if (!lower.isEmpty())
+            writeFile(lowerFile, lower);
+        if (!upper.isEmpty())
+            writeFile(upperFile, upper);
+        writeFile(dir.filePath(leftoverName), leftover);
+        if (!upperSaveLeftover.isEmpty())
+            writeFile(upperFile + "_ds_" + kGuid2 + ".tmp", upperSaveLeftover, 60);
+        // The exchange's own marks, on both files whatever their names now.
+        for (const QString& name : {lowerFile, upperFile, dir.filePath(leftoverName)})
+            setFileReadOnly(name, true);
+
+        const TRecoveryReport report = recoverInterruptedSaves(dir.path());
+
+        QCOMPARE(readFile(lowerFile), expectedLower);
+        QCOMPARE(readFile(upperFile), expectedUpper);
+        QCOMPARE(int(report.exchangesUndone.size()), undone ? 1 : 0);
+        if (undone) {
+            QCOMPARE(report.exchangesUndone.front().leftover, dir.filePath(leftoverName));
+            QCOMPARE(report.exchangesUndone.front().upper, upperFile);
+            QCOMPARE(report.exchangesUndone.front().lower, lowerFile);
+            QVERIFY(!isFileReadOnly(lowerFile) && !isFileReadOnly(upperFile));
+        }
+        QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        left.removeAll("01-20-Category.nbw");
+        left.removeAll("02-01-Category.nbw");
+        if (kept.isEmpty()) {
+            QCOMPARE(left, QStringList());
+            QCOMPARE(report.kept, QStringList());
+        } else {
+            QCOMPARE(left.size(), 1);
+            QVERIFY2(left.first().startsWith(kept), qPrintable(left.first()));
+            QCOMPARE(report.kept, QStringList{dir.filePath(left.first())});
+        }
+        QVERIFY(recoverInterruptedSaves(dir.path()).isEmpty());
+    }
+
+    void aRunningExchangeIsLeftAlone()
+    {
+        TTestContext context;
+        QTemporaryDir dir;
+        const QString leftover = dir.filePath(QStringLiteral("02-01-Category.nbw_Rename_") + kGuid1 + ".tmp");
+        writeFile(dir.filePath("01-20-Category.nbw"), kOld);
+        writeFile(leftover, kNew);
+        const int fd = ::open(QFile::encodeName(leftover).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        QVERIFY(recoverInterruptedSaves(dir.path()).isEmpty());
+        QVERIFY(!QFile::exists(dir.filePath("02-01-Category.nbw")));
+        ::close(fd);
+        QCOMPARE(recoverInterruptedSaves(dir.path()).exchangesUndone.size(), size_t(1));
+        QCOMPARE(readFile(dir.filePath("02-01-Category.nbw")), kNew);
     }
 
     void completeContent_data()

@@ -1,4 +1,5 @@
 #include "FileOperations.h"
+#include "SafeSave.h"
 #include "SwitchCategory.h"
 #include "TestContext.h"
 
@@ -19,7 +20,7 @@ class TScriptedOperations : public TCategoryFileOperations
 public:
     bool exchangeUnsupported = false;
     bool exchangeDoesNothing = false;
-    QString failKind;          // "attribute", "exchange", "rename", "checksum", "touch"
+    QString failKind;          // "attribute" (setting or clearing), "exchange", "rename", "checksum", "touch"
     QList<int> failCalls;      // the calls of that kind that fail
     std::function<void(const QString& kind, int call)> after;  // runs after a call that succeeded
     QStringList renames;
@@ -110,9 +111,11 @@ private:
     std::array<TColumn, kColumnCount> m_columns;
 
     QString file(int index) { return m_dir->filePath(getCategoryFilenameFromIndex1to60(index)); }
-    QString scratch() { return m_dir->filePath(QStringLiteral("Rename_{TEST}.tmp")); }
+    QString runScratch() { return m_dir->filePath(QStringLiteral("Rename_{TEST}.tmp")); }
+    // Beside the upper of the two files, carrying its name.
+    QString scratch(int a, int b) { return file(qMax(a, b)) + QStringLiteral("_Rename_{TEST}.tmp"); }
     std::array<TColumn*, kColumnCount> columns() { return {&m_columns[0], &m_columns[1], &m_columns[2]}; }
-    TSwitchRequest request(int a, int b) { return {m_dir->path(), scratch(), a, b}; }
+    TSwitchRequest request(int a, int b) { return {m_dir->path(), runScratch(), a, b}; }
     QString entry(int index)
     {
         return columnEntry(m_columns[size_t((index - 1) / 20)], (index - 1) % 20 + 1);
@@ -170,21 +173,67 @@ private Q_SLOTS:
         const QString entryB = entry(b);
         TScriptedOperations operations;
         operations.exchangeUnsupported = !oneStep;
+        // The neighbour is locked before its content is taken for the check,
+        // and the file on its way is held while it has the scratch name.
+        bool neighbourLocked = false;
+        bool scratchHeld = oneStep;
+        operations.after = [&](const QString& kind, int call) {
+            if (kind == "checksum" && call == 1)
+                neighbourLocked = isFileReadOnly(file(b));
+            if (kind == "rename" && call == 1)
+                scratchHeld = isHeldBySave(scratch(a, b));
+        };
 
         const TSwitchResult result = switchCategory(request(a, b), columns(), operations);
 
         QVERIFY(result.exchanged);
+        QVERIFY(!result.secondLocked);
         QVERIFY(result.keptScratch.isEmpty());
         QCOMPARE(errors(), QStringList());
         QCOMPARE(readAll(file(a)), content(b));
         QCOMPARE(readAll(file(b)), content(a));
         QCOMPARE(entry(a), entryB);
         QCOMPARE(entry(b), entryA);
-        QVERIFY(!QFile::exists(scratch()));
+        QVERIFY(neighbourLocked);
+        QVERIFY(scratchHeld);
+        QVERIFY(!QFile::exists(scratch(a, b)));
         QVERIFY(!isFileReadOnly(file(a)) && !isFileReadOnly(file(b)));
         for (const int index : {a, b})
             QVERIFY(QFileInfo(file(index)).lastModified() > old.addSecs(60));
         QCOMPARE(operations.renames.isEmpty(), oneStep);
+    }
+
+    // Another instance locked the neighbour after the check before the move:
+    // the exchange finds the lock and leaves everything, the lock included.
+    void lockedNeighbourStopsTheExchange_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::newRow("down") << 8 << 9;
+        QTest::newRow("up across the border") << 21 << 20;
+    }
+    void lockedNeighbourStopsTheExchange()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        write(file(a), content(a));
+        write(file(b), content(b));
+        QVERIFY(setFileReadOnly(file(a), true));
+        QVERIFY(setFileReadOnly(file(b), true));
+        const QString entryA = entry(a);
+        TScriptedOperations operations;
+        operations.exchangeUnsupported = true;
+
+        const TSwitchResult result = switchCategory(request(a, b), columns(), operations);
+
+        QVERIFY(result.secondLocked);
+        QVERIFY(!result.exchanged);
+        QCOMPARE(errors(), QStringList());
+        QCOMPARE(operations.renames, QStringList());
+        QCOMPARE(readAll(file(a)), content(a));
+        QCOMPARE(readAll(file(b)), content(b));
+        QCOMPARE(entry(a), entryA);
+        QVERIFY(isFileReadOnly(file(a)) && isFileReadOnly(file(b)));
     }
 
     void identicalEmptyFilesPassTheCheck()
@@ -240,8 +289,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("scratchKept");
         QTest::newRow("first checksum") << true << "checksum" << QList<int>{1} << 4 << false;
         QTest::newRow("second checksum") << true << "checksum" << QList<int>{2} << 4 << false;
-        QTest::newRow("attribute of A") << true << "attribute" << QList<int>{1} << 1 << false;
-        QTest::newRow("attribute of B") << true << "attribute" << QList<int>{2} << 1 << false;
+        QTest::newRow("the neighbour's lock") << true << "attribute" << QList<int>{1} << 1 << false;
         QTest::newRow("one-step exchange") << true << "exchange" << QList<int>{1} << 2 << false;
         QTest::newRow("checksum after the exchange") << true << "checksum" << QList<int>{3} << 4 << false;
         QTest::newRow("B to scratch") << false << "rename" << QList<int>{1} << 2 << false;
@@ -279,13 +327,13 @@ private Q_SLOTS:
         const QStringList shown = errors();
         QVERIFY(!shown.isEmpty());
         QVERIFY2(shown.first().startsWith(couldNotMoveCategoryMessage(step)), qPrintable(shown.first()));
-        QCOMPARE(result.keptScratch, scratchKept ? scratch() : QString());
-        QCOMPARE(QFile::exists(scratch()), scratchKept);
+        QCOMPARE(result.keptScratch, scratchKept ? scratch(a, b) : QString());
+        QCOMPARE(QFile::exists(scratch(a, b)), scratchKept);
         const QString allText = shown.join(u'\n');
         // Each content whole, at home or named in a message.
         for (const int index : {a, b}) {
             QString holder;
-            for (const QString& name : {file(a), file(b), scratch()}) {
+            for (const QString& name : {file(a), file(b), scratch(a, b)}) {
                 if (readAll(name) == content(index))
                     holder = name;
             }
@@ -318,7 +366,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("call");
         QTest::addColumn<int>("changed");   // 0: A's content, 1: B's content
-        QTest::newRow("A changed before the exchange") << true << "attribute" << 2 << 0;
+        QTest::newRow("A changed before the exchange") << true << "checksum" << 2 << 0;
         QTest::newRow("moved A changed after the exchange") << true << "exchange" << 1 << 0;
         QTest::newRow("B changed in the scratch file") << false << "rename" << 1 << 1;
         QTest::newRow("moved A changed before the last rename") << false << "rename" << 2 << 0;
@@ -338,10 +386,10 @@ private Q_SLOTS:
         TScriptedOperations operations;
         operations.exchangeUnsupported = !oneStep;
         // Where the changed content is at that moment.
-        const QString changedNow = kind == "attribute"   ? file(a)
+        const QString changedNow = kind == "checksum"   ? file(a)
                                    : kind == "exchange" ? file(b)
-                                   : call == 1           ? scratch()
-                                                         : file(b);
+                                   : call == 1          ? scratch(a, b)
+                                                        : file(b);
         const QByteArray changedBytes = content(changed == 0 ? a : b) + "changed elsewhere\r\n";
         operations.after = [&](const QString& k, int c) {
             if (k == kind && c == call)
@@ -353,7 +401,7 @@ private Q_SLOTS:
         QCOMPARE(entry(a), entryA);
         QCOMPARE(readAll(file(a)), changed == 0 ? changedBytes : content(a));
         QCOMPARE(readAll(file(b)), changed == 1 ? changedBytes : content(b));
-        QVERIFY(!QFile::exists(scratch()));
+        QVERIFY(!QFile::exists(scratch(a, b)));
         QVERIFY(errors().join(u'\n').contains(QLatin1String("checksum")));
     }
 };
