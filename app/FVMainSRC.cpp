@@ -22,7 +22,6 @@
 #include "workspace/SaveIndication.h"
 #include "workspace/FirstStart.h"
 #include "workspace/Navigation.h"
-#include "workspace/NavigationKeys.h"
 #include "workspace/PageTabs.h"
 #include "workspace/SaveFailurePolicy.h"
 #include "workspace/SaveRecoveryNotice.h"
@@ -34,7 +33,9 @@
 #include "shell/ShellFrame.h"
 #include "shell/ShellHints.h"
 #include "shell/ShellRules.h"
-#include "shell/ShellKeys.h"
+#include "commands/CommandTable.h"
+#include "commands/KeyDispatcher.h"
+#include "commands/WindowCommands.h"
 #include "shell/ShellMenus.h"
 #include "shell/WindowFrame.h"
 #include "shell/WindowShell.h"
@@ -108,8 +109,10 @@ TForm1::TForm1(TOptions options)
     tmrAntiFlackern = createTimer(this, 20, true);
     connect(tmrAnwendungsStart, &QTimer::timeout, this, &TForm1::tmrAnwendungsStartOnTimer);
     connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
+    m_commands = new TCommandTable(this);
     buildWorkspace();
     wireReminder();
+    buildCommandTable();
     // A hook left empty would do nothing without a word: a programming error.
     if (const QStringList unset = unsetHooks(); !unset.isEmpty())
         qCritical("Folivo: hooks left unset: %s", qPrintable(unset.join(QStringLiteral(", "))));
@@ -441,6 +444,8 @@ QStringList TForm1::unsetHooks() const
         unset << QStringLiteral("TCategoryLock::") + name;
     for (const QString& name : m_reminderTimer->missingHooks())
         unset << QStringLiteral("TReminderTimer::") + name;
+    for (const QString& name : unsetOperations(m_windowOperations))
+        unset << QStringLiteral("TWindowOperations::") + name;
     return unset;
 }
 
@@ -585,10 +590,6 @@ void TForm1::buildWorkspace()
         return ZoomHelper::layoutRect(m_frame->metrics(!m_editToolbar->isHidden()), u"cbtSaveButton");
     });
     connect(cbtSaveButton, &TFlatColorButton::clicked, this, &TForm1::cbtSaveButtonClick);
-    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::ALT | Qt::Key_S)}) {
-        auto* save = new QShortcut(keys, this);
-        connect(save, &QShortcut::activated, this, &TForm1::cbtSaveButtonClick);
-    }
 
     m_columnLocks = std::make_unique<TColumnLocks>(m_columns, m_state);
     TColumnLocks::THooks columnHooks;
@@ -692,14 +693,11 @@ void TForm1::buildWorkspace()
         m_userSettings.rememberLastPage(m_columns.selectedCategory(), m_tabs->currentIndex());
     };
     m_navigation->setHooks(navigationHooks);
-    m_navigationKeys = new TNavigationKeys(*m_navigation, *m_pageTabs, this);
     buildSearch();
     buildCategoryManagement();
     buildShell(central, newPage, deletePage, scrollBar);
 
     m_notebook->installEventFilter(this);
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, &TForm1::openHelp);
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tabs, &QWidget::customContextMenuRequested, this, &TForm1::showPagesMenu);
     m_notebook->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -891,7 +889,7 @@ void TForm1::wireReminder()
     calendarHooks.insertDateIntoPage = [this]() { m_editCommands->insertCalendarDate(m_notebook->currentIndex() + 1); };
     calendarHooks.shownChanged = [this](bool shown) { m_reminderView->panel().setCalendarPressed(shown); };
     m_calendarView = new TCalendarView(m_reminderSettings, centralWidget(), calendarHooks);
-    m_calendarView->addToolButton(*m_frame->smallToolBar(), *this);
+    m_calendarView->addToolButton(*m_frame->smallToolBar());
 
     TReminderTimerHooks timerHooks;
     timerHooks.startTimer = [this]() { tmrReminder->start(); };
@@ -911,11 +909,6 @@ void TForm1::wireReminder()
     connect(tmrReminder, &QTimer::timeout, this, [this]() { m_reminderTimer->tmrReminderTimer(); });
     // Running from the start; its first tick without an event stops it.
     tmrReminder->start();
-
-    // F8 shows and hides the reminder list.
-    auto* reminderKey = new QShortcut(QKeySequence(Qt::Key_F8), this);
-    reminderKey->setObjectName(QStringLiteral("tbnReminder"));
-    connect(reminderKey, &QShortcut::activated, m_reminderView, &TReminderView::toggleReminder);
 }
 
 void TForm1::LoadCategory()
@@ -1128,30 +1121,10 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
         button->setEnabled(true);
     });
 
-    m_menus = new TShellMenus(this);
+    m_menus = new TShellMenus(this, *m_commands);
     wireShellMenus();
     m_shell->setTrayMenu(m_menus->symbolMenu());
 
-    m_shellKeys = new TShellKeys(this);
-    TShellKeys::THooks keyHooks;
-    keyHooks.escapeTakenElsewhere = [this]() {
-        const bool categoryRenaming = m_categoryManagement && m_categoryManagement->renameBox() &&
-                                      !m_categoryManagement->renameBox()->isHidden();
-        return m_pageTabs->isRenaming() || categoryRenaming || m_search->searchState() == kSearchRunning ||
-               m_freeform->freeformModeOn();
-    };
-    keyHooks.closingWithEscape = [this]() { return user().userClosingWithESC; };
-    keyHooks.exit = [this]() { ExitFolivo(false); };
-    keyHooks.minimize = [this]() { minimizeFolivo(); };
-    keyHooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
-    keyHooks.maximizeMinimize = [this]() { m_shell->MaximizeMinimizeWindow(); };
-    keyHooks.stayOnTop = [this]() {
-        m_shell->mnuStayOnTopClick();
-        m_frame->showStayOnTop(user().userWindowStayOnTop);
-    };
-    keyHooks.toggleToolbar = [this]() { toggleToolbar(); };
-    m_shellKeys->setHooks(keyHooks);
-    qApp->installEventFilter(m_shellKeys);
 
     m_hotkey = new TGlobalHotkey(this);
     connect(m_hotkey, &TGlobalHotkey::pressed, this, [this]() { m_shell->WMHotkey(); });
@@ -1186,38 +1159,48 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
 void TForm1::wireShellMenus()
 {
     TShellMenus::THooks hooks;
-    const auto stayOnTop = [this]() {
-        m_shell->mnuStayOnTopClick();
-        m_frame->showStayOnTop(user().userWindowStayOnTop);
-    };
-    hooks.stayOnTop = stayOnTop;
-    hooks.help = [this]() { openHelp(); };
-    hooks.about = [this]() { m_dialogCalls->ShowAbout(); };
-    hooks.find = [this]() { m_search->mnuFindClick(); };
-    hooks.findNext = [this]() { m_search->StartSearchClick(); };
-    hooks.showMenu = [this]() { imgMenuAufClick(); };
-    hooks.hideMenu = [this]() { imgMenuZuClick(); };
-    hooks.configuration = [this]() { BackupCommands::configuration(*m_dialogCalls); };
-    hooks.backupNow = [this]() { BackupCommands::backupNow(*m_dialogCalls); };
-    hooks.printPreview = [this]() {
-        m_dialogCalls->PrintCategory(m_notebook->width(), m_notebook->height(), m_columns.selectedCategory(),
-                                     m_columns.getCategoryName(), nullptr);
-    };
-    hooks.minimize = [this]() { minimizeFolivo(); };
-    hooks.exitNoSave = [this]() { ExitNoSaveClick(); };
-    hooks.exit = [this]() { ExitFolivo(false); };
-    hooks.newDate = [this]() { m_calendarView->newDate(); };
-    hooks.restore = [this]() { m_shell->restoreFolivo(false); };
     hooks.freeformOn = [this]() { return m_freeform->freeformModeOn(); };
     hooks.searchTextEmpty = [this]() { return m_search->toolbarBox()->text().isEmpty(); };
     hooks.toolbarShown = [this]() { return user().userMenuBarVisible; };
     hooks.minimized = [this]() { return isMinimized() || !isVisible(); };
     hooks.pluginsDamaged = [this]() { return m_plugins.isFileDamaged(); };
     hooks.stayOnTopOn = [this]() { return user().userWindowStayOnTop; };
-    // Leaving without saving is offered only while there is something to lose.
-    hooks.exitNoSaveEnabled = [this]() { return m_state.exitNoSaveEnabled; };
     hooks.reloadPlugins = [this]() { m_plugins.loadPlugins(); };
     m_menus->setHooks(hooks);
+}
+
+// Every command of the window as one row; the menus and the keys take them from there.
+void TForm1::buildCommandTable()
+{
+    TWindowOperations window;
+    window.help = [this]() { openHelp(); };
+    window.stayOnTop = [this]() {
+        m_shell->mnuStayOnTopClick();
+        m_frame->showStayOnTop(user().userWindowStayOnTop);
+    };
+    window.showToolbar = [this]() { imgMenuAufClick(); };
+    window.hideToolbar = [this]() { imgMenuZuClick(); };
+    window.minimize = [this]() { minimizeFolivo(); };
+    window.exit = [this]() { ExitFolivo(false); };
+    window.exitNoSave = [this]() { ExitNoSaveClick(); };
+    window.save = [this]() { cbtSaveButtonClick(); };
+    window.pluginsDamaged = [this]() { return m_plugins.isFileDamaged(); };
+    window.escapeTakenElsewhere = [this]() {
+        const bool categoryRenaming = m_categoryManagement && m_categoryManagement->renameBox() &&
+                                      !m_categoryManagement->renameBox()->isHidden();
+        return m_pageTabs->isRenaming() || categoryRenaming || m_search->searchState() == kSearchRunning ||
+               m_freeform->freeformModeOn();
+    };
+    m_windowOperations = window;
+    const TWindowCommandParts parts{m_state,      m_userSettings, *m_shell,       *m_search,       *m_navigation,
+                                    *m_pageTabs,  *m_freeform,    *m_dialogCalls, *m_reminderView, *m_calendarView,
+                                    std::move(window)};
+    addWindowCommands(*m_commands, parts);
+    m_menus->addCommandsFromTable();
+    // A running search holds every key until it stops; a window still being made takes none.
+    m_keys = new TKeyDispatcher(*m_commands, *this, [this]() {
+        return m_state.windowBeingCreated || m_search->searchState() == kSearchRunning;
+    });
 }
 
 void TForm1::symbolPressed(Qt::MouseButton button, const QPoint& global)

@@ -18,6 +18,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "commands/WindowCommands.h"
+
 #include <functional>
 #include <optional>
 #include <memory>
@@ -26,7 +28,6 @@ class QPoint;
 class QStackedWidget;
 class TCategoryButtons;
 class TNavigation;
-class TNavigationKeys;
 class TPageTabs;
 class QTabBar;
 class QTimer;
@@ -46,7 +47,8 @@ class TCalendarView;
 class TWindowShell;
 class TShellFrame;
 class TShellMenus;
-class TShellKeys;
+class TCommandTable;
+class TKeyDispatcher;
 class TGlobalHotkey;
 class TFileDrops;
 
@@ -95,6 +97,7 @@ public:
     void ExitNoSaveClick();
     void NotfallExitNixSpeichern(bool showMessage);
     void releaseOwnLocks();
+    void buildCommandTable();
     // The hooks of the parts that the window must fill and did not: empty in a sound build.
     QStringList unsetHooks() const;
     void Restart();
@@ -165,6 +168,7 @@ public:
     TWindowShell& shell() { return *m_shell; }
     TShellFrame& shellFrame() { return *m_frame; }
     TShellMenus& shellMenus() { return *m_menus; }
+    TCommandTable& commands() { return *m_commands; }
     TGlobalHotkey& hotkey() { return *m_hotkey; }
     TFileDrops& fileDrops() { return *m_drops; }
     // Computes the metrics and places every element (the relayout of a size change).
@@ -226,7 +230,6 @@ private:
     TCategoryButtons* m_categoryButtons = nullptr;
     TPageTabs* m_pageTabs = nullptr;
     TNavigation* m_navigation = nullptr;
-    TNavigationKeys* m_navigationKeys = nullptr;
     std::unique_ptr<TColumnLocks> m_columnLocks;
     TCategoryLock* m_categoryLock = nullptr;
     TFlatColorButton* cbtSaveButton = nullptr;
@@ -262,7 +265,9 @@ private:
     TWindowShell* m_shell = nullptr;
     TShellFrame* m_frame = nullptr;
     TShellMenus* m_menus = nullptr;
-    TShellKeys* m_shellKeys = nullptr;
+    TCommandTable* m_commands = nullptr;
+    TKeyDispatcher* m_keys = nullptr;
+    TWindowOperations m_windowOperations;  // what the command table calls of the window
     TGlobalHotkey* m_hotkey = nullptr;
     TFileDrops* m_drops = nullptr;
     QTimer* m_relayoutTimer = nullptr;

@@ -7,7 +7,6 @@
 #include <QBoxLayout>
 #include <QIcon>
 #include <QEvent>
-#include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
 
@@ -167,7 +166,7 @@ void TCalendarView::newDate()
     call(m_hooks.newAppointment);
 }
 
-QToolButton* TCalendarView::addToolButton(QWidget& row, QWidget& window)
+QToolButton* TCalendarView::addToolButton(QWidget& row)
 {
     m_toolButton = new QToolButton(&row);
     m_toolButton->setObjectName(QStringLiteral("tbnCalendar"));
@@ -180,9 +179,6 @@ QToolButton* TCalendarView::addToolButton(QWidget& row, QWidget& window)
         layout->insertWidget(std::max(0, layout->count() - 1), m_toolButton);
     // The button's own checked state follows the panel, never the click.
     connect(m_toolButton, &QToolButton::clicked, this, [this]() { toggleCalendar(); });
-    auto* key = new QShortcut(QKeySequence(Qt::Key_F7), &window);
-    key->setObjectName(QStringLiteral("keyCalendar"));
-    connect(key, &QShortcut::activated, this, [this]() { toggleCalendar(); });
     shownChanged();
     return m_toolButton;
 }

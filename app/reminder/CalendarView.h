@@ -60,7 +60,7 @@ public:
     void newDate();
 
     // The F7 tool button "tbnCalendar", put into a tool bar row, and the F7 key of window.
-    QToolButton* addToolButton(QWidget& row, QWidget& window);
+    QToolButton* addToolButton(QWidget& row);
 
     // TCalendarPanelLink.
     void applyCalendarSettings(const TCalendarConfig& config) override;

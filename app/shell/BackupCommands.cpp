@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
 
@@ -48,12 +47,6 @@ void add(QWidget& window, QWidget& row, TDialogCalls& calls)
     QObject::connect(tbnConfig, &QToolButton::clicked, &window,
                      [&calls, tbnConfig]() { configuration(calls, tbnConfig); });
 
-    auto* f9 = new QShortcut(QKeySequence(Qt::Key_F9), &window);
-    f9->setContext(Qt::ApplicationShortcut);
-    QObject::connect(f9, &QShortcut::activated, &window, [&calls]() { backupNow(calls); });
-    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), &window);
-    f10->setContext(Qt::ApplicationShortcut);
-    QObject::connect(f10, &QShortcut::activated, &window, [&calls]() { configuration(calls); });
 }
 
 }  // namespace BackupCommands

@@ -15,8 +15,8 @@ namespace BackupCommands {
 void backupNow(TDialogCalls& calls, QAbstractButton* from = nullptr);
 void configuration(TDialogCalls& calls, QAbstractButton* from = nullptr);
 
-// The two tool buttons (tbnBackup, tbnConfig) in the small tool bar row, and
-// F9 and F10 as keys of the window.
+// The two tool buttons (tbnBackup, tbnConfig) in the small tool bar row; F9
+// and F10 are rows of the command table.
 void add(QWidget& window, QWidget& row, TDialogCalls& calls);
 
 }  // namespace BackupCommands

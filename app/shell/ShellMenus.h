@@ -9,11 +9,12 @@
 class QAction;
 class QMenu;
 class QWidget;
+class TCommandTable;
 
 // The shell's two pop-up menus: the main menu (menu symbol, tool button, right
-// click on the symbol) and the symbol menu (frame, tray icon). Their items
-// call the commands through hooks; which items are visible and enabled is
-// decided anew each time a menu opens.
+// click on the symbol) and the symbol menu (frame, tray icon). Their items are
+// the command table's actions; which are visible and enabled is decided anew
+// each time a menu opens.
 class TShellMenus : public QObject
 {
     Q_OBJECT
@@ -21,9 +22,6 @@ class TShellMenus : public QObject
 public:
     struct THooks
     {
-        // Commands.
-        std::function<void()> stayOnTop, help, about, find, findNext, showMenu, hideMenu, configuration,
-            printPreview, backupNow, minimize, exitNoSave, exit, configurePlugins, skin, newDate, restore;
         std::function<void(int number)> plugin;  // 1 to 10
         // State read when a menu opens.
         std::function<bool()> freeformOn, searchTextEmpty, toolbarShown, minimized, maximizedFieldOn,
@@ -33,7 +31,9 @@ public:
         std::function<void()> reloadPlugins;
     };
 
-    explicit TShellMenus(QWidget* parent);
+    TShellMenus(QWidget* parent, TCommandTable& commands);
+    // Fills both menus with the table's actions, once the table holds them.
+    void addCommandsFromTable();
     void setHooks(THooks hooks) { m_hooks = std::move(hooks); }
 
     QMenu* mainMenu() const { return m_main; }
@@ -47,7 +47,7 @@ public:
     void popupSymbolMenu(const QPoint& global);
 
 private:
-    QAction* add(QMenu* menu, const char* name, const QString& text, std::function<void()> THooks::*command);
+    void addCommands(QMenu* menu, const QStringList& names);
     void call(const std::function<void()>& hook) const
     {
         if (hook)
@@ -55,6 +55,7 @@ private:
     }
     bool ask(const std::function<bool()>& query, bool fallback = false) const { return query ? query() : fallback; }
 
+    TCommandTable& m_commands;
     THooks m_hooks;
     QMenu* m_main = nullptr;
     QMenu* m_symbol = nullptr;

@@ -1,3 +1,4 @@
+#include "commands/CommandTable.h"
 #include "FormRun.h"
 #include "LoadSaveCalendar.h"
 #include "TestFiles.h"
@@ -339,10 +340,10 @@ private Q_SLOTS:
         QVERIFY(s.form().reminderSettings().CalendarChanged());
 
         s.form().runState().dirty.calendar = false;
-        auto* f7 = s.form().findChild<QShortcut*>("keyCalendar");
+        QAction* f7 = s.form().commands().commandForKey(Qt::Key_F7);
         QVERIFY(f7);
-        QCOMPARE(f7->key(), QKeySequence(Qt::Key_F7));
-        Q_EMIT f7->activated();
+        QCOMPARE(f7->objectName(), QStringLiteral("keyCalendar"));
+        f7->trigger();
         QVERIFY(s.panel().isVisible());
         QVERIFY(tool->isChecked());
         QVERIFY(s.form().reminderSettings().CalendarChanged());
@@ -407,7 +408,7 @@ private Q_SLOTS:
             std::unique_ptr<QMenu> menu(s.panel().createCalendarMenu(nullptr));
             menu->findChild<QAction*>("mnuCalendarNewDate")->trigger();
         } else {
-            QAction* entry = s.form().shellMenus().symbolMenu()->findChild<QAction*>("mnuNewDate");
+            QAction* entry = s.form().shellMenus().action("mnuNewDate");
             QVERIFY(entry);
             entry->trigger();
         }

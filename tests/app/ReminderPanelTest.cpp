@@ -1,3 +1,4 @@
+#include "commands/CommandTable.h"
 #include "FormRun.h"
 #include "pages/FreeformMode.h"
 #include "pages/PageElements.h"
@@ -142,9 +143,10 @@ private Q_SLOTS:
         QVERIFY2(strip.text().endsWith(records[0].reminderSubject.toString()), qPrintable(strip.text()));
 
         QVERIFY(!s.panel().isVisible());
-        QShortcut* f8 = s.form().findChild<QShortcut*>("tbnReminder");
+        QAction* f8 = s.form().commands().commandForKey(Qt::Key_F8);
         QVERIFY(f8);
-        Q_EMIT f8->activated();
+        QCOMPARE(f8->objectName(), QStringLiteral("keyReminder"));
+        f8->trigger();
         QVERIFY(s.panel().isVisible());
         QCOMPARE(s.grid().model()->rowCount(), 2);
         QCOMPARE(s.panel().subjectOfRow(1), records[0].reminderSubject.toString());

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QKeyCombination>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QKeyEvent;
+
+// One user command: what it is called, what the user reads, which keys run
+// it, when it may run and what it does.
+struct TCommandRow
+{
+    QString objectName;
+    QString text;                 // menu text without its key text
+    QList<QKeySequence> keys;     // the first one is shown in menus
+    bool showKey = true;          // false: the text names no key (several commands share it)
+    std::function<bool()> enabled;     // empty: always
+    // When a key runs the command; empty: whenever it is enabled. Escape, say,
+    // exits or minimises by a setting, while the menu item always exits.
+    std::function<bool()> keyEnabled;
+    std::function<void()> run;
+    std::function<bool()> checked;     // set: the command is a switch
+    QString waitsFor;                  // a command that a later version brings: disabled, with this hint
+};
+
+// Every command of the main window as one QAction each, in one list. Menus
+// are built from these actions and show their key texts; the one key
+// dispatcher looks a key up here. Nothing else turns a key into a command.
+class TCommandTable : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TCommandTable(QObject* parent = nullptr);
+
+    QAction* add(TCommandRow row);
+    QAction* action(const QString& objectName) const;
+    const QList<QAction*>& actions() const { return m_actions; }
+    QList<QKeySequence> keys(const QAction* action) const;
+    bool enabledNow(const QAction* action) const;
+    // Enabled and checked state of every action from its rule, as a menu shows it.
+    void refresh();
+
+    // The command a key runs now: the first row with that key whose key rule holds.
+    QAction* commandForKey(QKeyCombination key) const;
+    // Runs the command of the key; true when there was one.
+    bool dispatch(const QKeyEvent& event);
+
+    // A key press as the table compares it: keypad and other modifiers left out.
+    static QKeyCombination combinationOf(const QKeyEvent& event);
+    // "&Help" with F1 -> "&Help\tF1", the key text in the form users read it.
+    static QString menuText(const QString& text, const QKeySequence& key);
+
+private:
+    QList<QAction*> m_actions;
+    QHash<const QAction*, TCommandRow> m_rows;
+};

@@ -1,0 +1,183 @@
+#include "commands/WindowCommands.h"
+
+#include "CategoryFile.h"
+#include "RunState.h"
+#include "commands/CommandTable.h"
+#include "pages/FreeformMode.h"
+#include "pages/Search.h"
+#include "reminder/CalendarView.h"
+#include "reminder/ReminderView.h"
+#include "shell/BackupCommands.h"
+#include "shell/DialogCalls.h"
+#include "shell/WindowShell.h"
+#include "workspace/Navigation.h"
+#include "workspace/PageTabs.h"
+#include "workspace/UserSettings.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// The configuration dialog's pages that the symbol menu opens.
+constexpr int kSkinsPage = 1;
+constexpr int kPluginsPage = 6;
+
+QKeySequence key(QKeyCombination combination)
+{
+    return QKeySequence(combination);
+}
+
+QList<QKeySequence> ctrlOrAlt(Qt::Key pressed)
+{
+    return {key(Qt::CTRL | pressed), key(Qt::ALT | pressed)};
+}
+
+}  // namespace
+
+QStringList mainMenuCommands()
+{
+    return {"mnuStayOnTop",  "",           "mnuHelp",          "mnuAbout",        "",
+            "mnuFind",       "mnuFindNext", "",                "mnuShowMenu",     "mnuHideMenu",
+            "",              "mnuConfiguration", "mnuPrintPreview", "mnuBackupNow", "",
+            "mnuMinimize",   "",           "mnuExitNoSave",    "mnuExit"};
+}
+
+QStringList symbolMenuCommands()
+{
+    // The plug-in items come after the first separator; the menu adds them.
+    return {"mnuSymbolStayOnTop", "", "", "mnuConfigurePlugins", "mnuSkin", "", "mnuNewDate", "",
+            "mnuRestore",         "mnuSymbolMinimize", "mnuSymbolExit"};
+}
+
+QStringList unsetOperations(const TWindowOperations& operations)
+{
+    QStringList unset;
+    const auto check = [&unset](bool set, const char* name) {
+        if (!set)
+            unset << QLatin1String(name);
+    };
+    check(bool(operations.help), "help");
+    check(bool(operations.stayOnTop), "stayOnTop");
+    check(bool(operations.showToolbar), "showToolbar");
+    check(bool(operations.hideToolbar), "hideToolbar");
+    check(bool(operations.minimize), "minimize");
+    check(bool(operations.exit), "exit");
+    check(bool(operations.exitNoSave), "exitNoSave");
+    check(bool(operations.save), "save");
+    check(bool(operations.pluginsDamaged), "pluginsDamaged");
+    check(bool(operations.escapeTakenElsewhere), "escapeTakenElsewhere");
+    return unset;
+}
+
+void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
+{
+    const TWindowOperations p = parts.window;
+    TUserSettings& settings = parts.settings;
+    TSearch& search = parts.search;
+    TFreeformMode& freeform = parts.freeform;
+    TPageTabs& pages = parts.pages;
+    TNavigation& navigation = parts.navigation;
+    TDialogCalls& dialogs = parts.dialogs;
+    TWindowShell& shell = parts.shell;
+    const auto notFreeform = [&freeform]() { return !freeform.freeformModeOn(); };
+    const auto searchText = [&search]() { return !search.toolbarBox()->text().isEmpty(); };
+    const auto stayOnTopOn = [&settings]() { return settings.user().userWindowStayOnTop; };
+    const auto escapeFree = p.escapeTakenElsewhere;
+    const auto closingWithEscape = [&settings]() { return settings.user().userClosingWithESC; };
+
+    // The window menu.
+    table.add({"mnuStayOnTop", "Stay On &Top", {key(Qt::ALT | Qt::Key_T), key(Qt::CTRL | Qt::Key_T)}, true, {}, {},
+               p.stayOnTop, stayOnTopOn, {}});
+    table.add({"mnuHelp", "&Help", {key(Qt::Key_F1)}, true, {}, {}, p.help, {}, {}});
+    table.add({"mnuAbout", "&About", {}, true, {}, {}, [&dialogs]() { dialogs.ShowAbout(); }, {}, {}});
+    table.add({"mnuFind", "&Find", {key(Qt::Key_F4)}, true, notFreeform, {}, [&search]() { search.mnuFindClick(); },
+               {}, {}});
+    table.add({"mnuFindNext", "Find &Next", {key(Qt::Key_F3), key(Qt::ALT | Qt::Key_F)}, true,
+               [notFreeform, searchText]() { return notFreeform() && searchText(); }, {},
+               [&search]() { search.StartSearchClick(); }, {}, {}});
+    // F3 with nothing to search for asks for the word, as F4 does.
+    table.add({"keyFindFromEmptyBox", "Find", {key(Qt::Key_F3), key(Qt::ALT | Qt::Key_F)}, false,
+               [notFreeform, searchText]() { return notFreeform() && !searchText(); }, {},
+               [&search]() { search.mnuFindClick(); }, {}, {}});
+    const auto toolbarShown = [&settings]() { return settings.user().userMenuBarVisible; };
+    table.add({"mnuShowMenu", "&Show Menu", ctrlOrAlt(Qt::Key_F2), true, notFreeform,
+               [toolbarShown]() { return !toolbarShown(); }, p.showToolbar, {}, {}});
+    table.add({"mnuHideMenu", "H&ide Menu", ctrlOrAlt(Qt::Key_F2), true, notFreeform, toolbarShown, p.hideToolbar,
+               {}, {}});
+    table.add({"mnuConfiguration", "&Configuration", {key(Qt::Key_F10)}, true, notFreeform, {},
+               [&dialogs]() { BackupCommands::configuration(dialogs); }, {}, {}});
+    table.add({"mnuPrintPreview", "&Print Preview", {}, true, notFreeform, {}, [] {}, {},
+               QStringLiteral("The print preview comes with page printing; it is not available yet.")});
+    table.add({"mnuBackupNow", "&Backup Now", {key(Qt::Key_F9)}, true, notFreeform, {},
+               [&dialogs]() { BackupCommands::backupNow(dialogs); }, {}, {}});
+    table.add({"mnuMinimize", "&Minimize", {key(Qt::Key_F12)}, true, {}, {}, p.minimize, {}, {}});
+    table.add({"mnuExitNoSave", "Exit (N&o! Save)", {}, true,
+               [&state = parts.state]() { return state.exitNoSaveEnabled; }, {}, p.exitNoSave, {}, {}});
+    table.add({"mnuExit", "E&xit", {key(Qt::ALT | Qt::Key_F4), key(Qt::CTRL | Qt::Key_F4)}, true, {}, {}, p.exit,
+               {}, {}});
+
+    // The symbol menu, also the tray's.
+    table.add({"mnuSymbolStayOnTop", "Stay On &Top", {key(Qt::ALT | Qt::Key_T)}, true, {}, {}, p.stayOnTop,
+               stayOnTopOn, {}});
+    table.add({"mnuConfigurePlugins", "Configure Pl&ugins", {}, true,
+               [notFreeform, damaged = p.pluginsDamaged]() { return notFreeform() && !(damaged && damaged()); }, {},
+               [&dialogs]() { dialogs.ConfigIt(kPluginsPage, nullptr); }, {}, {}});
+    table.add({"mnuSkin", "&Skin...", {}, true, notFreeform, {},
+               [&dialogs]() { dialogs.ConfigIt(kSkinsPage, nullptr); }, {}, {}});
+    table.add({"mnuNewDate", "&New Date", {}, true, {}, {}, [&calendar = parts.calendar]() { calendar.newDate(); },
+               {}, {}});
+    table.add({"mnuRestore", "&Restore", {}, true, {}, {}, [&shell]() { shell.restoreFolivo(false); }, {}, {}});
+    table.add({"mnuSymbolMinimize", "&Minimize", {key(Qt::Key_F12)}, true, {}, {}, p.minimize, {}, {}});
+    // Escape: a rename, a running search and freeform mode have it first; then
+    // it exits or minimises as the user set it.
+    table.add({"mnuSymbolExit", "E&xit", {key(Qt::Key_Escape)}, true, {},
+               [escapeFree, closingWithEscape]() { return !escapeFree() && closingWithEscape(); }, p.exit, {}, {}});
+    table.add({"keyMinimizeByEscape", "&Minimize", {key(Qt::Key_Escape)}, false, {},
+               [escapeFree, closingWithEscape]() { return !escapeFree() && !closingWithEscape(); }, p.minimize, {},
+               {}});
+
+    // Commands of the keyboard alone.
+    table.add({"keySave", "&Save", ctrlOrAlt(Qt::Key_S), true, {}, {}, p.save, {}, {}});
+    table.add({"keyReminder", "&Reminder", {key(Qt::Key_F8)}, true, {}, {},
+               [&reminder = parts.reminder]() { reminder.toggleReminder(); }, {}, {}});
+    table.add({"keyCalendar", "&Calendar", {key(Qt::Key_F7)}, true, {}, {},
+               [&calendar = parts.calendar]() { calendar.toggleCalendar(); }, {}, {}});
+    for (int column = 1; column <= 3; ++column) {
+        table.add({QStringLiteral("keyColumn%1").arg(column), QStringLiteral("Column &%1").arg(column),
+                   ctrlOrAlt(Qt::Key(Qt::Key_0 + column)), true, notFreeform, {},
+                   [&navigation, column]() { navigation.columnKey(column); }, {}, {}});
+    }
+    table.add({"keyPreviousCategory", "&Previous category", ctrlOrAlt(Qt::Key_Up), true, notFreeform, {},
+               [&navigation]() { navigation.selectPreviousCategory(); }, {}, {}});
+    table.add({"keyNextCategory", "&Next category", ctrlOrAlt(Qt::Key_Down), true, notFreeform, {},
+               [&navigation]() { navigation.selectNextCategory(); }, {}, {}});
+    table.add({"keyPreviousPage", "P&revious page", {key(Qt::ALT | Qt::Key_Left)}, true, notFreeform, {},
+               [&pages]() { pages.selectPreviousPage(); }, {}, {}});
+    table.add({"keyNextPage", "Ne&xt page", {key(Qt::ALT | Qt::Key_Right)}, true, notFreeform, {},
+               [&pages]() { pages.selectNextPage(); }, {}, {}});
+    table.add({"keyMovePageLeft", "Move page &left", {key(Qt::CTRL | Qt::ALT | Qt::Key_Left)}, true, notFreeform, {},
+               [&pages]() { pages.mnuMovePageLeftClick(); }, {}, {}});
+    table.add({"keyMovePageRight", "Move page &right", {key(Qt::CTRL | Qt::ALT | Qt::Key_Right)}, true, notFreeform,
+               {}, [&pages]() { pages.mnuMovePageRightClick(); }, {}, {}});
+    // One page always remains, fifty at most: the key is taken either way.
+    table.add({"keyDeletePage", "&Delete page", ctrlOrAlt(Qt::Key_W), true, notFreeform, {},
+               [&pages]() {
+                   if (pages.pageCount() >= 2)
+                       pages.mnuDeletePageClick();
+               },
+               {}, {}});
+    table.add({"keyInsertPage", "&Insert page", {key(Qt::ALT | Qt::Key_E)}, true, notFreeform, {},
+               [&pages]() {
+                   if (pages.pageCount() < kMaxPagesPerCategory)
+                       pages.InsertPage();
+               },
+               {}, {}});
+    table.add({"keyRenamePage", "Re&name page", {key(Qt::Key_F2), key(Qt::SHIFT | Qt::Key_F2)}, true, {},
+               [&pages]() { return !pages.isRenaming(); }, [&pages]() { pages.renamePage(); }, {}, {}});
+    table.add({"keyMaximize", "Ma&ximize", {key(Qt::ALT | Qt::Key_Return), key(Qt::ALT | Qt::Key_Enter)}, true, {}, {},
+               [&freeform, &shell]() {
+                   freeform.leaveSpecialModes();
+                   shell.MaximizeMinimizeWindow();
+               },
+               {}, {}});
+}
