@@ -1194,7 +1194,7 @@ void TForm1::buildCommandTable()
     m_windowOperations = window;
     const TWindowCommandParts parts{m_state,      m_userSettings, *m_shell,       *m_search,       *m_navigation,
                                     *m_pageTabs,  *m_freeform,    *m_dialogCalls, *m_reminderView, *m_calendarView,
-                                    std::move(window)};
+                                    *m_categoryManagement, std::move(window)};
     addWindowCommands(*m_commands, parts);
     m_menus->addCommandsFromTable();
     // A running search holds every key until it stops; a window still being made takes none.

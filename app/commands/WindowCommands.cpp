@@ -10,6 +10,7 @@
 #include "shell/BackupCommands.h"
 #include "shell/DialogCalls.h"
 #include "shell/WindowShell.h"
+#include "workspace/CategoryManagement.h"
 #include "workspace/Navigation.h"
 #include "workspace/PageTabs.h"
 #include "workspace/UserSettings.h"
@@ -174,6 +175,32 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
                {}, {}});
     table.add({"keyRenamePage", "Re&name page", {key(Qt::Key_F2), key(Qt::SHIFT | Qt::Key_F2)}, true, {},
                [&pages]() { return !pages.isRenaming(); }, [&pages]() { pages.renamePage(); }, {}, {}});
+    table.add({"keyMoveCategoryUp", "Move category &up", {key(Qt::CTRL | Qt::ALT | Qt::Key_Up)}, true, {}, {},
+               [&categories = parts.categories]() { categories.moveSelectedCategoryUp(); }, {}, {}});
+    table.add({"keyMoveCategoryDown", "Move category do&wn", {key(Qt::CTRL | Qt::ALT | Qt::Key_Down)}, true, {}, {},
+               [&categories = parts.categories]() { categories.moveSelectedCategoryDown(); }, {}, {}});
+
+    // Freeform mode: F5 starts it and is taken while it runs; its buttons have keys of their own.
+    table.add({"keyFreeform", "&Freeform Design", {key(Qt::Key_F5)}, true, {}, {},
+               [&freeform]() {
+                   if (!freeform.freeformModeOn())
+                       freeform.DisplayFreeformPanel();
+               },
+               {}, {}});
+    const auto inFreeform = [&freeform]() { return freeform.freeformModeOn(); };
+    table.add({"keyFreeformOkay", "Ok", {key(Qt::Key_Return), key(Qt::Key_Enter)}, false, inFreeform, {},
+               [&freeform]() { freeform.xpbFreeformOkayClick(); }, {}, {}});
+    table.add({"keyFreeformCancel", "Cancel", {key(Qt::Key_Escape)}, false, inFreeform, {},
+               [&freeform]() { freeform.xpbFreeformCancelClick(); }, {}, {}});
+    table.add({"keyFreeformInsertField", "Insert field", {key(Qt::Key_Insert)}, true, inFreeform, {},
+               [&freeform]() { freeform.imgFreeformInsertFieldClick(); }, {}, {}});
+    table.add({"keyFreeformSplitField", "Split field", {key(Qt::Key_End)}, true, inFreeform, {},
+               [&freeform]() { freeform.imgFreeformSplitFieldClick(); }, {}, {}});
+    table.add({"keyFreeformDeleteField", "Delete field", {key(Qt::Key_Delete), key(Qt::Key_Backspace)}, true,
+               inFreeform, {}, [&freeform]() { freeform.imgFreeformDeleteFieldClick(); }, {}, {}});
+    table.add({"keyFreeformToggleDescription", "Description line on or off", {key(Qt::Key_Home)}, true, inFreeform,
+               {}, [&freeform]() { freeform.imgFreeformToggleDescriptionClick(); }, {}, {}});
+
     table.add({"keyMaximize", "Ma&ximize", {key(Qt::ALT | Qt::Key_Return), key(Qt::ALT | Qt::Key_Enter)}, true, {}, {},
                [&freeform, &shell]() {
                    freeform.leaveSpecialModes();

@@ -5,6 +5,7 @@
 #include <functional>
 
 class TCalendarView;
+class TCategoryManagement;
 class TCommandTable;
 class TDialogCalls;
 class TFreeformMode;
@@ -46,6 +47,7 @@ struct TWindowCommandParts
     TDialogCalls& dialogs;
     TReminderView& reminder;
     TCalendarView& calendar;
+    TCategoryManagement& categories;
     TWindowOperations window;
 };
 

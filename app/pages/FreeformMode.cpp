@@ -64,13 +64,9 @@ private:
 TFreeformMode::TFreeformMode(TPageElements& elements, QWidget* window, QObject* parent)
     : QObject(parent), m_elements(elements), m_window(window)
 {
-    qApp->installEventFilter(this);
 }
 
-TFreeformMode::~TFreeformMode()
-{
-    qApp->removeEventFilter(this);
-}
+TFreeformMode::~TFreeformMode() = default;
 
 void TFreeformMode::setPageButtons(QWidget* insertPage, QWidget* deletePage)
 {
@@ -461,56 +457,6 @@ void TFreeformMode::imgFreeformToggleDescriptionClick()
             setBase(description, field->palette().color(QPalette::Base));
     }
     showField(number);
-}
-
-bool TFreeformMode::handleKey(const QKeyEvent& event)
-{
-    const Qt::KeyboardModifiers modifiers =
-        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
-    if (modifiers != Qt::NoModifier)
-        return false;
-    if (!m_on) {
-        if (event.key() != Qt::Key_F5)
-            return false;
-        DisplayFreeformPanel();
-        return true;
-    }
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        xpbFreeformOkayClick();
-        return true;
-    case Qt::Key_Escape:
-        xpbFreeformCancelClick();
-        return true;
-    case Qt::Key_Insert:
-        imgFreeformInsertFieldClick();
-        return true;
-    case Qt::Key_End:
-        imgFreeformSplitFieldClick();
-        return true;
-    case Qt::Key_Delete:
-    case Qt::Key_Backspace:
-        imgFreeformDeleteFieldClick();
-        return true;
-    case Qt::Key_Home:
-        imgFreeformToggleDescriptionClick();
-        return true;
-    case Qt::Key_F5:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool TFreeformMode::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-        return false;
-    auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != m_window)
-        return false;
-    return handleKey(*static_cast<QKeyEvent*>(event));
 }
 
 // ---- Widgets from the arrangement -------------------------------------------------

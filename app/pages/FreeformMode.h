@@ -78,11 +78,6 @@ public:
     int getNumberOfVisibleShapes() const;
     QTextEdit* getTextFieldByShapes(const QWidget* shape) const;
 
-    // True when the key was the mode's (and has been carried out).
-    bool handleKey(const QKeyEvent& event);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void applyLabelFont();

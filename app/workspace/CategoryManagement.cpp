@@ -528,21 +528,6 @@ void TCategoryManagement::btnCategoryMouseUp(int number)
     m_busy = false;
 }
 
-bool TCategoryManagement::handleKey(const QKeyEvent& event)
-{
-    const Qt::KeyboardModifiers modifiers =
-        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
-    if (modifiers != (Qt::ControlModifier | Qt::AltModifier))
-        return false;
-    if (event.key() == Qt::Key_Up)
-        moveSelectedCategoryUp();
-    else if (event.key() == Qt::Key_Down)
-        moveSelectedCategoryDown();
-    else
-        return false;
-    return true;
-}
-
 bool TCategoryManagement::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_renameBox) {
@@ -596,8 +581,5 @@ bool TCategoryManagement::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
     }
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == m_window)
-        return handleKey(*static_cast<QKeyEvent*>(event));
     return false;
 }

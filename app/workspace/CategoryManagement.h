@@ -111,9 +111,6 @@ public:
     void btnCategoryMouseMove(int button, const QPoint& globalPosition);
     void btnCategoryMouseUp(int button);
 
-    // True when the key was one of the category moves (and has been carried out).
-    bool handleKey(const QKeyEvent& event);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

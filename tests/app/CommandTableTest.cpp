@@ -116,6 +116,12 @@ private Q_SLOTS:
         QTest::newRow("delete page") << "keyDeletePage" << "&Delete page\tCtrl+W" << "Ctrl+W|Alt+W" << true << false;
         QTest::newRow("insert page") << "keyInsertPage" << "&Insert page\tAlt+E" << "Alt+E" << true << false;
         QTest::newRow("rename page") << "keyRenamePage" << "Re&name page\tF2" << "F2|Shift+F2" << true << true;
+        QTest::newRow("move category") << "keyMoveCategoryUp" << "Move category &up\tCtrl+Alt+Up" << "Ctrl+Alt+Up"
+                                       << true << true;
+        QTest::newRow("freeform") << "keyFreeform" << "&Freeform Design\tF5" << "F5" << true << true;
+        QTest::newRow("freeform: ok") << "keyFreeformOkay" << "Ok" << "Return|Enter" << false << true;
+        QTest::newRow("freeform: delete field") << "keyFreeformDeleteField" << "Delete field\tDel"
+                                                << "Del|Backspace" << false << true;
         QTest::newRow("maximize") << "keyMaximize" << "Ma&ximize\tAlt+Return" << "Alt+Return|Alt+Enter" << true
                                   << true;
     }
@@ -175,8 +181,8 @@ private Q_SLOTS:
         QVERIFY(table().enabledNow(exitNoSave));
     }
 
-    // Escape is one command or another by the setting, and nothing while a
-    // rename or freeform mode has it.
+    // Escape is one command or another by the setting, cancels freeform
+    // mode, and is left to a rename box while one is open.
     void escapeIsDecidedByTheRules()
     {
         const QKeyCombination escape(Qt::Key_Escape);
@@ -185,7 +191,7 @@ private Q_SLOTS:
         form().user().userClosingWithESC = true;
         QCOMPARE(table().commandForKey(escape)->objectName(), QStringLiteral("mnuSymbolExit"));
         form().freeformMode().DisplayFreeformPanel();
-        QVERIFY(!table().commandForKey(escape));
+        QCOMPARE(table().commandForKey(escape)->objectName(), QStringLiteral("keyFreeformCancel"));
         form().freeformMode().leaveSpecialModes();
         form().pageTabs().renamePage();
         QVERIFY(!table().commandForKey(escape));
