@@ -46,7 +46,7 @@ FUZZER ?= xml
 FUZZ_SEEDS_xml = tests/data Tutorial
 FUZZ_SEEDS_rtf = tests/data/rtf tests/data/rtf-found
 FUZZ_SEEDS_reminder = tests/data
-FUZZ_SEEDS_search = tests/data/rtf tests/data/rtf-found
+FUZZ_SEEDS_search = tests/data Tutorial tests/fuzz/findings
 fuzz:
 	@FV_WITH_FUZZ=1 ./scripts/install-deps.sh
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFV_FUZZ=ON -DBUILD_TESTING=OFF -DFV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
