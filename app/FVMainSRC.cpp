@@ -444,6 +444,17 @@ QStringList TForm1::unsetHooks() const
         unset << QStringLiteral("TCategoryLock::") + name;
     for (const QString& name : m_reminderTimer->missingHooks())
         unset << QStringLiteral("TReminderTimer::") + name;
+    const auto check = [&unset](bool set, const char* name) {
+        if (!set)
+            unset << QLatin1String(name);
+    };
+    const TDialogCallHooks& calls = m_dialogCalls->hooks();
+    check(calls.stayOnTop && calls.fontName && calls.repaintToolBar && calls.endFreeformAndMaximisedField &&
+              calls.saveCategory && calls.saveUserData && calls.saveReminderData && calls.saveCalendar &&
+              calls.completeAllMissingFiles && calls.afterConfigIt && calls.applyConfigReactions && calls.restart,
+          "TDialogCallHooks");
+    check(bool(m_navigation->hooks().forgetActiveElement), "TNavigation::forgetActiveElement");
+    check(bool(m_pageTabs->hooks().forgetActiveElement), "TPageTabs::forgetActiveElement");
     for (const QString& name : unsetOperations(m_windowOperations))
         unset << QStringLiteral("TWindowOperations::") + name;
     return unset;
@@ -645,6 +656,7 @@ void TForm1::buildWorkspace()
                                                              m_columns.selectedCategory());
     };
     tabHooks.focusFirstElement = [this]() { focusFirstElementOfShownPage(); };
+    tabHooks.forgetActiveElement = [this]() { m_elements->forgetActiveElement(); };
     m_pageTabs->setHooks(tabHooks);
 
     m_freeform = new TFreeformMode(*m_elements, this, this);
@@ -689,6 +701,7 @@ void TForm1::buildWorkspace()
             return true;
         });
     };
+    navigationHooks.forgetActiveElement = [this]() { m_elements->forgetActiveElement(); };
     navigationHooks.rememberPosition = [this]() {
         m_userSettings.rememberLastPage(m_columns.selectedCategory(), m_tabs->currentIndex());
     };
@@ -827,6 +840,10 @@ void TForm1::createDialogCalls()
     hooks.saveCalendar = [this]() { m_reminderSettings.saveCalendar(); };
     hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
     hooks.restart = [this]() { Restart(); };
+    hooks.repaintToolBar = [this]() { m_frame->smallToolBar()->repaint(); };
+    hooks.endFreeformAndMaximisedField = [this]() { m_freeform->leaveSpecialModes(); };
+    // The plug-in menu takes its entries and pictures from the file the dialog may have changed.
+    hooks.afterConfigIt = [this]() { m_plugins.loadPlugins(); };
     hooks.applyConfigReactions = [this](TConfigReactions reactions) {
         if (reactions.testFlag(TConfigReaction::ReloadUser))
             loadUserData();

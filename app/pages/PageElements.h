@@ -138,6 +138,12 @@ public:
 
     QTextEdit* activeTextField() const { return m_activeTextField; }
     QLineEdit* activeLineEdit() const { return m_activeLineEdit; }
+    // A change of page or category: the elements of the page left are no target any more.
+    void forgetActiveElement()
+    {
+        m_activeTextField = nullptr;
+        m_activeLineEdit = nullptr;
+    }
 
     // Called with the element on every change of its content (not while loading).
     void setChangeHandler(std::function<void(QWidget* element)> handler) { m_changeHandler = std::move(handler); }

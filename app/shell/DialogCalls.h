@@ -63,6 +63,7 @@ class TDialogCalls
 public:
     TDialogCalls(TDialogLibrary& library, QWidget& mainWindow, TRunState& state, QString dataFolder,
                  TDialogCallHooks hooks);
+    const TDialogCallHooks& hooks() const { return m_hooks; }
 
     void ShowAbout();
     // startedBy is the tool button the user pressed, or null (menu, key).
