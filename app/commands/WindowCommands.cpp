@@ -173,8 +173,17 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
                        pages.InsertPage();
                },
                {}, {}});
-    table.add({"keyRenamePage", "Re&name page", {key(Qt::Key_F2), key(Qt::SHIFT | Qt::Key_F2)}, true, {},
-               [&pages]() { return !pages.isRenaming(); }, [&pages]() { pages.renamePage(); }, {}, {}});
+    // F2 renames what the user went to last: the page after a click on its
+    // tab, else the category.
+    table.add({"keyRename", "Re&name", {key(Qt::Key_F2), key(Qt::SHIFT | Qt::Key_F2)}, true, {},
+               [&pages, &categories = parts.categories]() { return !pages.isRenaming() && !categories.isRenaming(); },
+               [&pages, &navigation, &categories = parts.categories]() {
+                   if (pages.lastNavigationByTab())
+                       pages.renamePage();
+                   else
+                       categories.renameCategory(navigation.selectedCategory());
+               },
+               {}, {}});
     table.add({"keyMoveCategoryUp", "Move category &up", {key(Qt::CTRL | Qt::ALT | Qt::Key_Up)}, true, {}, {},
                [&categories = parts.categories]() { categories.moveSelectedCategoryUp(); }, {}, {}});
     table.add({"keyMoveCategoryDown", "Move category do&wn", {key(Qt::CTRL | Qt::ALT | Qt::Key_Down)}, true, {}, {},

@@ -9,6 +9,7 @@
 #include "pages/PageElements.h"
 #include "pages/Search.h"
 #include "shell/ShellMenus.h"
+#include "workspace/CategoryManagement.h"
 #include "workspace/PageTabs.h"
 
 #include <QAction>
@@ -115,7 +116,7 @@ private Q_SLOTS:
                                    << true << false;
         QTest::newRow("delete page") << "keyDeletePage" << "&Delete page\tCtrl+W" << "Ctrl+W|Alt+W" << true << false;
         QTest::newRow("insert page") << "keyInsertPage" << "&Insert page\tAlt+E" << "Alt+E" << true << false;
-        QTest::newRow("rename page") << "keyRenamePage" << "Re&name page\tF2" << "F2|Shift+F2" << true << true;
+        QTest::newRow("rename") << "keyRename" << "Re&name\tF2" << "F2|Shift+F2" << true << true;
         QTest::newRow("move category") << "keyMoveCategoryUp" << "Move category &up\tCtrl+Alt+Up" << "Ctrl+Alt+Up"
                                        << true << true;
         QTest::newRow("freeform") << "keyFreeform" << "&Freeform Design\tF5" << "F5" << true << true;
@@ -195,6 +196,23 @@ private Q_SLOTS:
         form().freeformMode().leaveSpecialModes();
         form().pageTabs().renamePage();
         QVERIFY(!table().commandForKey(escape));
+    }
+
+    // F2 renames the page after a click on its tab, else the category.
+    void f2RenamesWhatWasChosenLast()
+    {
+        QTextEdit* field = firstField();
+        QTest::keyClick(field, Qt::Key_F2);
+        QVERIFY(form().categoryManagement().isRenaming());
+        QVERIFY(!form().pageTabs().isRenaming());
+        QTest::keyClick(form().categoryManagement().renameBox(), Qt::Key_Escape);
+        QVERIFY(!form().categoryManagement().isRenaming());
+
+        form().pageElements().tabs()->setCurrentIndex(1);
+        QVERIFY(form().pageTabs().lastNavigationByTab());
+        QTest::keyClick(firstField(), Qt::Key_F2);
+        QVERIFY(form().pageTabs().isRenaming());
+        QVERIFY(!form().categoryManagement().isRenaming());
     }
 
     // Keys pressed in a page element reach the table first; the element
