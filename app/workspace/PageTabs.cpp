@@ -6,6 +6,7 @@
 #include "pages/PageElements.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -277,9 +278,13 @@ void TPageTabs::renamePage()
         return;
     const QRect rect = m_tabs->tabRect(tab);
     m_renameBox->setFont(m_tabs->font());
+    // As wide as the tab at least, and as the name up to a limit, so the whole name shows while typing.
+    const QString name = m_tabs->tabText(tab);
+    const int limit = qMax(rect.width() + 8, m_renameBox->parentWidget()->width() / 3);
+    const int wanted = QFontMetrics(m_tabs->font()).horizontalAdvance(name) + 24;
     m_renameBox->setGeometry(QRect(m_tabs->mapTo(m_renameBox->parentWidget(), rect.topLeft()),
-                                   QSize(rect.width() + 8, rect.height())));
-    m_renameBox->setText(m_tabs->tabText(tab));
+                                   QSize(qBound(rect.width() + 8, wanted, limit), rect.height())));
+    m_renameBox->setText(name);
     m_renamedTab = tab;
     m_renameBox->show();
     m_renameBox->raise();
@@ -323,6 +328,13 @@ bool TPageTabs::eventFilter(QObject* watched, QEvent* event)
         } else if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                RenameFinished();
+                call(m_hooks.focusFirstElement);
+                return true;
+            }
+            if (key == Qt::Key_Escape && isRenaming()) {
+                // The name as it was.
+                m_renameBox->setText(m_tabs->tabText(m_renamedTab));
                 RenameFinished();
                 call(m_hooks.focusFirstElement);
                 return true;

@@ -210,9 +210,17 @@ private Q_SLOTS:
 
         form().pageElements().tabs()->setCurrentIndex(1);
         QVERIFY(form().pageTabs().lastNavigationByTab());
+        const QString name = form().pageElements().tabs()->tabText(1);
         QTest::keyClick(firstField(), Qt::Key_F2);
         QVERIFY(form().pageTabs().isRenaming());
         QVERIFY(!form().categoryManagement().isRenaming());
+        // Escape in the rename box gives the name back and closes it.
+        QLineEdit* box = form().pageTabs().renameBox();
+        QVERIFY(box->width() >= form().pageElements().tabs()->tabRect(1).width());
+        QTest::keyClicks(box, "typed over");
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!form().pageTabs().isRenaming());
+        QCOMPARE(form().pageElements().tabs()->tabText(1), name);
     }
 
     // Keys pressed in a page element reach the table first; the element
