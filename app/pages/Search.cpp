@@ -586,18 +586,7 @@ bool TSearch::handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget* focus
         JvImageQuitSearchClick();
         return true;
     }
-    const bool f3 = (key == Qt::Key_F3 && mods == Qt::NoModifier) || (key == Qt::Key_F && mods == Qt::AltModifier);
-    if (f3) {
-        if (m_topBox->text().isEmpty())
-            mnuFindClick();
-        else if (m_state != kSearchRunning)
-            StartSearchClick();
-        return true;
-    }
-    if (key == Qt::Key_F4 && mods == Qt::NoModifier) {
-        mnuFindClick();
-        return true;
-    }
+    // F3, Alt+F and F4 are rows of the command table.
     const bool inElement = focus && isPageElement(focus);
     if (inElement && m_state == kSearchFound) {
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
