@@ -792,22 +792,9 @@ void TForm1::showPagesMenu(const QPoint& at)
         return;
     if (tab != m_tabs->currentIndex())
         m_tabs->setCurrentIndex(tab);
-    const TPagesMenuState state =
-        pagesMenuState(m_elements->pageCount(), m_tabs->currentIndex(), m_freeform->freeformModeOn(), false, false);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("pmnPagesMenu"));
-    menu.addAction(QStringLiteral("Re&name"), m_pageTabs, &TPageTabs::renamePage)->setEnabled(state.rename);
-    menu.addAction(QStringLiteral("&Insert New Page"), m_pageTabs, &TPageTabs::InsertPage)->setEnabled(state.insertPage);
-    menu.addAction(QStringLiteral("&Delete Page"), m_pageTabs, &TPageTabs::mnuDeletePageClick)
-        ->setEnabled(state.deletePage);
-    menu.addAction(QStringLiteral("Move &Left"), m_pageTabs, &TPageTabs::mnuMovePageLeftClick)
-        ->setEnabled(state.moveLeft);
-    menu.addAction(QStringLiteral("Move &Right"), m_pageTabs, &TPageTabs::mnuMovePageRightClick)
-        ->setEnabled(state.moveRight);
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick)->setEnabled(state.design);
-    menu.addAction(QStringLiteral("Freeform Design"), m_freeform, &TFreeformMode::DisplayFreeformPanel)
-        ->setEnabled(state.design);
+    m_commands->fillMenu(menu, pagesMenuCommands());
     menu.exec(m_tabs->mapToGlobal(at));
 }
 
@@ -817,8 +804,7 @@ void TForm1::showNotebookMenu(const QPoint& at)
         return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("pmnNotebookMenu"));
-    menu.addAction(QStringLiteral("Page &Design..."), this, &TForm1::PageDesignClick);
-    menu.addAction(QStringLiteral("Freeform Design"), m_freeform, &TFreeformMode::DisplayFreeformPanel);
+    m_commands->fillMenu(menu, notebookMenuCommands());
     menu.exec(m_notebook->mapToGlobal(at));
 }
 
@@ -1202,6 +1188,7 @@ void TForm1::buildCommandTable()
     window.exitNoSave = [this]() { ExitNoSaveClick(); };
     window.save = [this]() { cbtSaveButtonClick(); };
     window.pluginsDamaged = [this]() { return m_plugins.isFileDamaged(); };
+    window.pageDesign = [this]() { PageDesignClick(); };
     window.escapeTakenElsewhere = [this]() {
         const bool categoryRenaming = m_categoryManagement && m_categoryManagement->renameBox() &&
                                       !m_categoryManagement->renameBox()->isHidden();

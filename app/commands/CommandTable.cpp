@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMenu>
 
 TCommandTable::TCommandTable(QObject* parent) : QObject(parent) {}
 
@@ -63,6 +64,17 @@ void TCommandTable::refresh()
         const TCommandRow& row = m_rows[action];
         if (row.checked)
             action->setChecked(row.checked());
+    }
+}
+
+void TCommandTable::fillMenu(QMenu& menu, const QStringList& names)
+{
+    refresh();
+    for (const QString& name : names) {
+        if (name.isEmpty())
+            menu.addSeparator();
+        else if (QAction* command = action(name))
+            menu.addAction(command);
     }
 }
 

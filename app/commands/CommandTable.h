@@ -6,11 +6,13 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QAction;
 class QKeyEvent;
+class QMenu;
 
 // One user command: what it is called, what the user reads, which keys run
 // it, when it may run and what it does.
@@ -46,6 +48,8 @@ public:
     bool enabledNow(const QAction* action) const;
     // Enabled and checked state of every action from its rule, as a menu shows it.
     void refresh();
+    // Adds the named actions in order ("" is a separator), their state fresh.
+    void fillMenu(QMenu& menu, const QStringList& names);
 
     // The command a key runs now: the first row with that key whose key rule holds.
     QAction* commandForKey(QKeyCombination key) const;

@@ -43,6 +43,17 @@ QStringList mainMenuCommands()
             "mnuMinimize",   "",           "mnuExitNoSave",    "mnuExit"};
 }
 
+QStringList pagesMenuCommands()
+{
+    return {"mnuRenamePage",   "mnuInsertPage", "mnuDeletePage", "mnuMovePageLeft", "mnuMovePageRight", "",
+            "mnuPageDesign", "mnuFreeformDesign"};
+}
+
+QStringList notebookMenuCommands()
+{
+    return {"mnuPageDesign", "mnuFreeformDesign"};
+}
+
 QStringList symbolMenuCommands()
 {
     // The plug-in items come after the first separator; the menu adds them.
@@ -66,6 +77,7 @@ QStringList unsetOperations(const TWindowOperations& operations)
     check(bool(operations.exitNoSave), "exitNoSave");
     check(bool(operations.save), "save");
     check(bool(operations.pluginsDamaged), "pluginsDamaged");
+    check(bool(operations.pageDesign), "pageDesign");
     check(bool(operations.escapeTakenElsewhere), "escapeTakenElsewhere");
     return unset;
 }
@@ -156,23 +168,27 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
                [&pages]() { pages.selectPreviousPage(); }, {}, {}});
     table.add({"keyNextPage", "Ne&xt page", {key(Qt::ALT | Qt::Key_Right)}, true, notFreeform, {},
                [&pages]() { pages.selectNextPage(); }, {}, {}});
-    table.add({"keyMovePageLeft", "Move page &left", {key(Qt::CTRL | Qt::ALT | Qt::Key_Left)}, true, notFreeform, {},
-               [&pages]() { pages.mnuMovePageLeftClick(); }, {}, {}});
-    table.add({"keyMovePageRight", "Move page &right", {key(Qt::CTRL | Qt::ALT | Qt::Key_Right)}, true, notFreeform,
-               {}, [&pages]() { pages.mnuMovePageRightClick(); }, {}, {}});
-    // One page always remains, fifty at most: the key is taken either way.
-    table.add({"keyDeletePage", "&Delete page", ctrlOrAlt(Qt::Key_W), true, notFreeform, {},
-               [&pages]() {
-                   if (pages.pageCount() >= 2)
-                       pages.mnuDeletePageClick();
-               },
+    // The page tabs' menu; its commands keep their keys without naming them.
+    const auto pageState = [&pages, &freeform]() {
+        return pagesMenuState(pages.pageCount(), pages.selectedTab(), freeform.freeformModeOn(), false, false);
+    };
+    table.add({"mnuRenamePage", "Re&name", {}, true, [pageState]() { return pageState().rename; }, {},
+               [&pages]() { pages.renamePage(); }, {}, {}});
+    table.add({"mnuInsertPage", "&Insert New Page", {key(Qt::ALT | Qt::Key_E)}, false,
+               [pageState]() { return pageState().insertPage; }, {}, [&pages]() { pages.InsertPage(); }, {}, {}});
+    table.add({"mnuDeletePage", "&Delete Page", ctrlOrAlt(Qt::Key_W), false,
+               [pageState]() { return pageState().deletePage; }, {}, [&pages]() { pages.mnuDeletePageClick(); }, {},
+               {}});
+    table.add({"mnuMovePageLeft", "Move &Left", {key(Qt::CTRL | Qt::ALT | Qt::Key_Left)}, false,
+               [pageState]() { return pageState().moveLeft; }, {}, [&pages]() { pages.mnuMovePageLeftClick(); }, {},
+               {}});
+    table.add({"mnuMovePageRight", "Move &Right", {key(Qt::CTRL | Qt::ALT | Qt::Key_Right)}, false,
+               [pageState]() { return pageState().moveRight; }, {}, [&pages]() { pages.mnuMovePageRightClick(); },
                {}, {}});
-    table.add({"keyInsertPage", "&Insert page", {key(Qt::ALT | Qt::Key_E)}, true, notFreeform, {},
-               [&pages]() {
-                   if (pages.pageCount() < kMaxPagesPerCategory)
-                       pages.InsertPage();
-               },
-               {}, {}});
+    table.add({"mnuPageDesign", "Page &Design...", {}, true, [pageState]() { return pageState().design; }, {},
+               p.pageDesign, {}, {}});
+    table.add({"mnuFreeformDesign", "Freeform Design", {}, true, [pageState]() { return pageState().design; }, {},
+               [&freeform]() { freeform.DisplayFreeformPanel(); }, {}, {}});
     // F2 renames what the user went to last: the page after a click on its
     // tab, else the category.
     table.add({"keyRename", "Re&name", {key(Qt::Key_F2), key(Qt::SHIFT | Qt::Key_F2)}, true, {},

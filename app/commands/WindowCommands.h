@@ -30,6 +30,7 @@ struct TWindowOperations
     std::function<void()> exitNoSave;
     std::function<void()> save;
     std::function<bool()> pluginsDamaged;
+    std::function<void()> pageDesign;
     // A rename box, a running search or freeform mode has Escape first.
     std::function<bool()> escapeTakenElsewhere;
 };
@@ -61,3 +62,5 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts);
 // The object names of the two menus' items in menu order; "" is a separator.
 QStringList mainMenuCommands();
 QStringList symbolMenuCommands();
+QStringList pagesMenuCommands();
+QStringList notebookMenuCommands();

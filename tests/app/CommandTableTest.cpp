@@ -112,10 +112,14 @@ private Q_SLOTS:
         QTest::newRow("previous category") << "keyPreviousCategory" << "&Previous category\tCtrl+Up"
                                            << "Ctrl+Up|Alt+Up" << true << false;
         QTest::newRow("next page") << "keyNextPage" << "Ne&xt page\tAlt+Right" << "Alt+Right" << true << false;
-        QTest::newRow("move page") << "keyMovePageLeft" << "Move page &left\tCtrl+Alt+Left" << "Ctrl+Alt+Left"
-                                   << true << false;
-        QTest::newRow("delete page") << "keyDeletePage" << "&Delete page\tCtrl+W" << "Ctrl+W|Alt+W" << true << false;
-        QTest::newRow("insert page") << "keyInsertPage" << "&Insert page\tAlt+E" << "Alt+E" << true << false;
+        QTest::newRow("pages: rename") << "mnuRenamePage" << "Re&name" << "" << true << false;
+        QTest::newRow("pages: move left, first tab") << "mnuMovePageLeft" << "Move &Left" << "Ctrl+Alt+Left" << false
+                                                     << false;
+        QTest::newRow("pages: move right") << "mnuMovePageRight" << "Move &Right" << "Ctrl+Alt+Right" << true
+                                           << false;
+        QTest::newRow("pages: design") << "mnuPageDesign" << "Page &Design..." << "" << true << false;
+        QTest::newRow("pages: delete") << "mnuDeletePage" << "&Delete Page" << "Ctrl+W|Alt+W" << true << false;
+        QTest::newRow("pages: insert") << "mnuInsertPage" << "&Insert New Page" << "Alt+E" << true << false;
         QTest::newRow("rename") << "keyRename" << "Re&name\tF2" << "F2|Shift+F2" << true << true;
         QTest::newRow("move category") << "keyMoveCategoryUp" << "Move category &up\tCtrl+Alt+Up" << "Ctrl+Alt+Up"
                                        << true << true;
