@@ -228,6 +228,68 @@ bool sameChecksum(const QString& first, const QString& second)
     return !checksum.isEmpty() && checksum == getFileChecksum(second);
 }
 
+struct TStageRun
+{
+    QLatin1String prefix;  // of the stage folder, which is made in the target folder
+    TStageJournal journal;
+    // Refuse a target that is the source file itself, seen through a link.
+    bool refuseSameFile;
+};
+
+// How a staged copy ended; failedName is the file it stopped at, "" when it
+// could not make its stage.
+struct TStagedCopy
+{
+    enum class TFailure { None, Stage, SameFile, Copy, Checksum, Replace };
+    TFailure failure = TFailure::None;
+    QString failedName;
+};
+
+// The one copy both runs make: every file of the set into a fresh stage in
+// the target folder, each compared with its source, and only a whole,
+// verified set replaces the target's files. A failure before the replacement
+// leaves the target as it was; a replacement that could not put the old files
+// back keeps the stage with them.
+TStagedCopy copyThroughStage(const QString& sourceFolder, const QString& targetFolder, const TBackupFileSet& set,
+                             const TStageRun& run, TCopyProgressView& view, TFileCopyOperations& operations)
+{
+    using TFailure = TStagedCopy::TFailure;
+    view.startProgress(set.maximum);
+    removeLeftoverStages(targetFolder, run.prefix);
+    const QString stage = createStage(targetFolder, run.prefix);
+    if (stage.isEmpty())
+        return {TFailure::Stage, QString()};
+    TStagedCopy result;
+    for (const QString& name : set.names) {
+        const QString source = sourceFolder + name;
+        const QString target = targetFolder + name;
+        view.showTargetAndSource(source, target);
+        // On Linux an ordinary overwrite of a file by itself empties it.
+        if (run.refuseSameFile && isSameFile(source, target)) {
+            result = {TFailure::SameFile, name};
+            break;
+        }
+        if (copyFileDurably(source, stage + name, operations) != 0) {
+            result = {TFailure::Copy, name};
+            break;
+        }
+        if (!sameChecksum(source, stage + name)) {
+            result = {TFailure::Checksum, name};
+            break;
+        }
+        view.advanceProgressBar();
+    }
+    if (result.failure == TFailure::None) {
+        const TStageReplacement replaced = replaceFromStage(stage, targetFolder, set.names, operations, run.journal);
+        if (!replaced.failedName.isEmpty())
+            result = {TFailure::Replace, replaced.failedName};
+        if (replaced.stageKept)
+            return result;
+    }
+    discardStage(stage);
+    return result;
+}
+
 }  // namespace
 
 QString shortenedFileName(const QString& fileName)
@@ -434,42 +496,14 @@ void TBackupWork::displayBackupChecksumError(const QString& fileName)
 bool TBackupWork::BackupFiles()
 {
     const QString target = m_info.backupPath;
-    const TBackupFileSet set = backupFileSet(m_databaseFolder);
-    m_view.startProgress(set.maximum);
-    removeLeftoverStages(target, QLatin1String(kBackupStagePrefix));
-    const QString stage = createStage(target, QLatin1String(kBackupStagePrefix));
-    if (stage.isEmpty()) {
+    const TStagedCopy copy = copyThroughStage(m_databaseFolder, target, backupFileSet(m_databaseFolder),
+                                              {QLatin1String(kBackupStagePrefix), TStageJournal::None, true},
+                                              m_view, m_operations);
+    if (copy.failure == TStagedCopy::TFailure::Checksum)
+        displayBackupChecksumError(target + copy.failedName);
+    else if (copy.failure != TStagedCopy::TFailure::None)
         displayBackupError(target);
-        return false;
-    }
-    for (const QString& name : set.names) {
-        const QString source = m_databaseFolder + name;
-        m_view.showTargetAndSource(source, target + name);
-        // On Linux an ordinary overwrite of a file by itself empties it.
-        if (isSameFile(source, target + name)) {
-            displayBackupError(target);
-            break;
-        }
-        if (copyFileDurably(source, stage + name, m_operations) != 0) {
-            displayBackupError(target);
-            break;
-        }
-        if (!sameChecksum(source, stage + name)) {
-            displayBackupChecksumError(target + name);
-            break;
-        }
-        m_view.advanceProgressBar();
-    }
-    if (!m_errorShown) {
-        const TStageReplacement replaced =
-            replaceFromStage(stage, target, set.names, m_operations, TStageJournal::None);
-        if (!replaced.failedName.isEmpty())
-            displayBackupError(target);
-        if (replaced.stageKept)
-            return false;
-    }
-    discardStage(stage);
-    return !m_errorShown;
+    return copy.failure == TStagedCopy::TFailure::None;
 }
 
 void TBackupWork::saveBackupInfo()
@@ -608,38 +642,15 @@ bool TRestoreWork::RecoverFiles()
     const TBackupFileSet set = backupFileSet(m_folder);
     if (!checkBackupContents(set))
         return false;
-    m_view.startProgress(set.maximum);
-    removeLeftoverStages(m_databaseFolder, QLatin1String(kRestoreStagePrefix));
-    const QString stage = createStage(m_databaseFolder, QLatin1String(kRestoreStagePrefix));
-    if (stage.isEmpty()) {
-        displayRecoverError(m_databaseFolder);
-        return false;
-    }
-    for (const QString& name : set.names) {
-        const QString source = m_folder + name;
-        const QString target = m_databaseFolder + name;
-        m_view.showTargetAndSource(source, target);
-        if (copyFileDurably(source, stage + name, m_operations) != 0) {
-            displayRecoverError(target);
-            break;
-        }
-        if (!sameChecksum(source, stage + name)) {
-            displayRecoverChecksumError(target);
-            break;
-        }
-        m_view.advanceProgressBar();
-    }
-    if (!m_errorShown) {
-        const TStageReplacement replaced =
-            replaceFromStage(stage, m_databaseFolder, set.names, m_operations, TStageJournal::Written);
-        if (!replaced.failedName.isEmpty())
-            displayRecoverError(m_databaseFolder + replaced.failedName);
-        // The old files that could not go back stay with the journal; the next start puts them back.
-        if (replaced.stageKept)
-            return false;
-    }
-    discardStage(stage);
-    return !m_errorShown;
+    // The old files that could not go back stay with the journal; the next start puts them back.
+    const TStagedCopy copy = copyThroughStage(m_folder, m_databaseFolder, set,
+                                              {QLatin1String(kRestoreStagePrefix), TStageJournal::Written, false},
+                                              m_view, m_operations);
+    if (copy.failure == TStagedCopy::TFailure::Checksum)
+        displayRecoverChecksumError(m_databaseFolder + copy.failedName);
+    else if (copy.failure != TStagedCopy::TFailure::None)
+        displayRecoverError(m_databaseFolder + copy.failedName);
+    return copy.failure == TStagedCopy::TFailure::None;
 }
 
 TWorkEnd TRestoreWork::run()
