@@ -129,9 +129,9 @@ void TCategoryManagement::buildMenu()
         item->setObjectName(QString::fromLatin1(name));
         item->setVisible(false);
     }
-    m_moveUp = m_menu->addAction(QStringLiteral("Move &Up"), this, &TCategoryManagement::mnuMoveUpClick);
+    m_moveUp = m_menu->addAction(QStringLiteral("Move &Up"), this, [this] { moveCategoryBy(-1, m_menuButton); });
     m_moveUp->setObjectName(QStringLiteral("mnuMoveUp"));
-    m_moveDown = m_menu->addAction(QStringLiteral("Move Do&wn"), this, &TCategoryManagement::mnuMoveDownClick);
+    m_moveDown = m_menu->addAction(QStringLiteral("Move Do&wn"), this, [this] { moveCategoryBy(1, m_menuButton); });
     m_moveDown->setObjectName(QStringLiteral("mnuMoveDown"));
     for (const auto& [title, name] :
          {std::pair{"&Printpreview", "mnuPrintPreviewCategory"}, std::pair{"&Design", "mnuCategoryDesign"}}) {
@@ -272,52 +272,36 @@ void TCategoryManagement::mnuOpenFolderClick()
     storageContext().showInFileManager(m_parts.columns.getCategoryFileAndPath());
 }
 
-void TCategoryManagement::mnuMoveUpClick()
-{
-    moveByMenu(-1);
-}
-
-void TCategoryManagement::mnuMoveDownClick()
-{
-    moveByMenu(1);
-}
-
-void TCategoryManagement::moveByMenu(int direction)
-{
-    if (m_busy)
-        return;
-    m_busy = true;
-    m_parts.navigation.btnCategoryClick(m_menuButton);
-    if (m_parts.columns.selectedCategory() == m_menuButton)
-        moveSelected(direction);
-    m_busy = false;
-}
-
 void TCategoryManagement::moveSelectedCategoryUp()
 {
-    if (isRenaming()) {
-        RenameFinished();
-        return;
-    }
-    if (m_busy || (m_hooks.freeformOn && m_hooks.freeformOn()))
-        return;
-    m_busy = true;
-    m_parts.tabs.RenameFinished();
-    moveSelected(-1);
-    m_busy = false;
+    moveCategoryBy(-1, 0);
 }
 
 void TCategoryManagement::moveSelectedCategoryDown()
 {
-    if (isRenaming()) {
+    moveCategoryBy(1, 0);
+}
+
+void TCategoryManagement::moveCategoryBy(int direction, int menuButton)
+{
+    const bool byKeys = menuButton == 0;
+    if (byKeys && isRenaming()) {
         RenameFinished();
         return;
     }
-    if (m_busy || (m_hooks.freeformOn && m_hooks.freeformOn()))
+    // The menu offers no move in freeform mode; the keys are checked here.
+    if (m_busy || (byKeys && m_hooks.freeformOn && m_hooks.freeformOn()))
         return;
     m_busy = true;
-    m_parts.tabs.RenameFinished();
-    moveSelected(1);
+    if (byKeys) {
+        m_parts.tabs.RenameFinished();
+        moveSelected(direction);
+    } else {
+        // The menu's category is selected first; when it could not be left for it, nothing moves.
+        m_parts.navigation.btnCategoryClick(menuButton);
+        if (m_parts.columns.selectedCategory() == menuButton)
+            moveSelected(direction);
+    }
     m_busy = false;
 }
 
@@ -339,16 +323,6 @@ void TCategoryManagement::moveSelected(int direction)
         m_parts.columnLocks.UNlockColumnAndSave();
 }
 
-bool TCategoryManagement::MoveCategoryUpCheckThenMove()
-{
-    return checkThenMove(-1);
-}
-
-bool TCategoryManagement::MoveCategoryDownCheckThenMove()
-{
-    return checkThenMove(1);
-}
-
 bool TCategoryManagement::neighbourWriteProtected(int index)
 {
     const QString file = m_dataFolder + m_parts.columns.getCategoryFilenameFromIndex1to60(index);
@@ -366,16 +340,6 @@ bool TCategoryManagement::checkThenMove(int direction)
     if (neighbourWriteProtected(m_parts.columns.getActualCategoryIndex1to60() + direction))
         return false;
     return moveCategory(direction);
-}
-
-bool TCategoryManagement::moveCategoryUp()
-{
-    return moveCategory(-1);
-}
-
-bool TCategoryManagement::moveCategoryDown()
-{
-    return moveCategory(1);
 }
 
 bool TCategoryManagement::moveCategory(int direction)

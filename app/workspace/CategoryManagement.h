@@ -97,15 +97,9 @@ public:
     void clearCategoryButAsk();
     void mnuOpenFolderClick();
 
-    void mnuMoveUpClick();
-    void mnuMoveDownClick();
     // Ctrl+Alt+Up and Ctrl+Alt+Down: the selected category, or the rename ends.
     void moveSelectedCategoryUp();
     void moveSelectedCategoryDown();
-    bool MoveCategoryUpCheckThenMove();
-    bool MoveCategoryDownCheckThenMove();
-    bool moveCategoryUp();
-    bool moveCategoryDown();
 
     void btnCategoryMouseDown(int button, Qt::MouseButton mouse, const QPoint& globalPosition, bool doubleClick);
     void btnCategoryMouseMove(int button, const QPoint& globalPosition);
@@ -116,7 +110,10 @@ protected:
 
 private:
     void buildMenu();
-    void moveByMenu(int direction);
+    // One step towards the first (-1) or the last (+1) of the sixty categories,
+    // for the category of the menu's button, or for the selected one by the
+    // keys when menuButton is 0.
+    void moveCategoryBy(int direction, int menuButton);
     void moveSelected(int direction);
     bool checkThenMove(int direction);
     bool moveCategory(int direction);
