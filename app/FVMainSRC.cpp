@@ -34,6 +34,7 @@
 #include "shell/ShellHints.h"
 #include "shell/ShellRules.h"
 #include "commands/CommandTable.h"
+#include "commands/ElementCommands.h"
 #include "commands/KeyDispatcher.h"
 #include "commands/WindowCommands.h"
 #include "shell/ShellMenus.h"
@@ -1200,6 +1201,7 @@ void TForm1::buildCommandTable()
                                     *m_pageTabs,  *m_freeform,    *m_dialogCalls, *m_reminderView, *m_calendarView,
                                     *m_categoryManagement, std::move(window)};
     addWindowCommands(*m_commands, parts);
+    addElementCommands(*m_commands, *m_editCommands, [this]() { m_search->setIdle(); });
     m_menus->addCommandsFromTable();
     // A running search holds every key until it stops; a window still being made takes none.
     m_keys = new TKeyDispatcher(*m_commands, *this, [this]() {

@@ -1,6 +1,7 @@
 #include "commands/CommandTable.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -78,18 +79,21 @@ void TCommandTable::fillMenu(QMenu& menu, const QStringList& names)
     }
 }
 
-QAction* TCommandTable::commandForKey(QKeyCombination key) const
+QAction* TCommandTable::commandForKey(QKeyCombination key, QWidget* target)
 {
+    m_keyTarget = target ? target : QApplication::focusWidget();
     const QKeySequence pressed(key);
-    for (QAction* action : m_actions) {
+    QAction* found = nullptr;
+    for (QAction* action : std::as_const(m_actions)) {
         const TCommandRow& row = m_rows[action];
         if (!row.keys.contains(pressed) || !enabledNow(action))
             continue;
         if (row.keyEnabled && !row.keyEnabled())
             continue;
-        return action;
+        found = action;
+        break;
     }
-    return nullptr;
+    return found;
 }
 
 QKeyCombination TCommandTable::combinationOf(const QKeyEvent& event)
@@ -103,9 +107,9 @@ QKeyCombination TCommandTable::combinationOf(const QKeyEvent& event)
     return QKeyCombination(modifiers, Qt::Key(key));
 }
 
-bool TCommandTable::dispatch(const QKeyEvent& event)
+bool TCommandTable::dispatch(const QKeyEvent& event, QWidget* target)
 {
-    QAction* command = commandForKey(combinationOf(event));
+    QAction* command = commandForKey(combinationOf(event), target);
     if (!command)
         return false;
     command->trigger();

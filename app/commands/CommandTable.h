@@ -13,6 +13,7 @@
 class QAction;
 class QKeyEvent;
 class QMenu;
+class QWidget;
 
 // One user command: what it is called, what the user reads, which keys run
 // it, when it may run and what it does.
@@ -51,10 +52,13 @@ public:
     // Adds the named actions in order ("" is a separator), their state fresh.
     void fillMenu(QMenu& menu, const QStringList& names);
 
-    // The command a key runs now: the first row with that key whose key rule holds.
-    QAction* commandForKey(QKeyCombination key) const;
-    // Runs the command of the key; true when there was one.
-    bool dispatch(const QKeyEvent& event);
+    // The command a key runs now: the first row with that key whose key rule
+    // holds, the key pressed in target (the widget with the focus when null).
+    QAction* commandForKey(QKeyCombination key, QWidget* target = nullptr);
+    // Runs the command of the key pressed in target; true when there was one.
+    bool dispatch(const QKeyEvent& event, QWidget* target = nullptr);
+    // The widget the key being looked up was pressed in.
+    QWidget* keyTarget() const { return m_keyTarget; }
 
     // A key press as the table compares it: keypad and other modifiers left out.
     static QKeyCombination combinationOf(const QKeyEvent& event);
@@ -63,5 +67,6 @@ public:
 
 private:
     QList<QAction*> m_actions;
+    QWidget* m_keyTarget = nullptr;
     QHash<const QAction*, TCommandRow> m_rows;
 };

@@ -24,9 +24,9 @@ bool TKeyDispatcher::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {
         // A key of the table is the table's, never an edit control's shortcut.
-        if (m_table.commandForKey(TCommandTable::combinationOf(*key)))
+        if (m_table.commandForKey(TCommandTable::combinationOf(*key), static_cast<QWidget*>(watched)))
             key->accept();
         return false;
     }
-    return m_table.dispatch(*key);
+    return m_table.dispatch(*key, static_cast<QWidget*>(watched));
 }

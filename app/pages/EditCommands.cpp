@@ -639,60 +639,9 @@ void TEditCommands::showContextMenu(QWidget* element, const QPoint& globalPositi
         menu->popup(globalPosition);
 }
 
-bool TEditCommands::handleElementKey(QWidget* element, int key, Qt::KeyboardModifiers modifiers)
-{
-    const bool keypad = modifiers.testFlag(Qt::KeypadModifier);
-    const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    const bool onlyCtrl = mods == Qt::ControlModifier;
-    const bool ctrlShift = mods == (Qt::ControlModifier | Qt::ShiftModifier);
-    const bool onlyAlt = mods == Qt::AltModifier;
-    QTextEdit* field = asField(element);
-    using TStyle = TextFormat::TStyle;
-
-    if (onlyCtrl && keypad && (key == Qt::Key_Plus || key == Qt::Key_Minus)) {
-        changeFontSize(field, key == Qt::Key_Plus ? 1 : -1);
-        return true;
-    }
-    if (onlyCtrl) {
-        switch (key) {
-        case Qt::Key_B:
-        case Qt::Key_F: toggleStyle(field, TStyle::Bold); return true;
-        case Qt::Key_K: toggleStyle(field, TStyle::Italic); return true;
-        case Qt::Key_U: toggleStyle(field, TStyle::Underline); return true;
-        case Qt::Key_D: toggleStyle(field, TStyle::Strike); return true;
-        case Qt::Key_L: alignLeft(field); return true;
-        case Qt::Key_Tab: indent(field); return true;
-        case Qt::Key_N: restoreStandard(element); return true;
-        case Qt::Key_I: return true;  // would type a Tab
-        default: return false;
-        }
-    }
-    if (ctrlShift) {
-        switch (key) {
-        case Qt::Key_L: toggleBullets(field); return true;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: unindent(field); return true;
-        case Qt::Key_V: pasteTextOnly(element); return true;
-        default: return false;
-        }
-    }
-    if (onlyAlt && key == Qt::Key_I) {
-        toggleStyle(field, TStyle::Italic);
-        return true;
-    }
-    return false;
-}
-
 bool TEditCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (auto* element = qobject_cast<QWidget*>(watched);
-            (asField(element) || asLine(element)) && handleElementKey(element, key->key(), key->modifiers())) {
-            key->accept();
-            return true;
-        }
-    } else if (event->type() == QEvent::MouseButtonRelease && m_captured.armed) {
+    if (event->type() == QEvent::MouseButtonRelease && m_captured.armed) {
         if (auto* field = qobject_cast<QTextEdit*>(watched->parent()); field && watched == field->viewport())
             applyCopiedFormat(field);
     }

@@ -104,9 +104,6 @@ public:
     QMenu* createContextMenu(QWidget* element, QWidget* parent);
     void showContextMenu(QWidget* element, const QPoint& globalPosition);
 
-    // The formatting keys of an element; true when the key was used.
-    bool handleElementKey(QWidget* element, int key, Qt::KeyboardModifiers modifiers);
-
 Q_SIGNALS:
     void copyFormatArmedChanged(bool armed);
     void insertPictureEnabledChanged(bool enabled);

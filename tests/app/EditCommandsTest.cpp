@@ -1,3 +1,6 @@
+#include "commands/CommandTable.h"
+#include "commands/ElementCommands.h"
+#include "commands/KeyDispatcher.h"
 #include "TestContext.h"
 #include "pages/EditCommands.h"
 #include "pages/EditMenuState.h"
@@ -60,6 +63,9 @@ struct TPage
     QTabBar* tabs = new QTabBar(&window);
     TPageElements elements{notebook, tabs};
     TEditCommands commands{elements};
+    // The element keys come through the command table, as in the window.
+    TCommandTable table;
+    TKeyDispatcher keys{table, window, {}};
     QLineEdit* title = nullptr;
     QLineEdit* description = nullptr;
     QTextEdit* field = nullptr;
@@ -77,6 +83,7 @@ struct TPage
         hooks.locale = []() { return QLocale(QLocale::English, QLocale::UnitedStates); };
         hooks.userFontMain = []() { return QStringLiteral("Arial"); };
         commands.setHooks(hooks);
+        addElementCommands(table, commands);
         title = elements.getTitleLineOfPageIfMissingCreate(1);
         description = elements.getDescriptionLineIfMissingCreate(1, 1);
         field = elements.getTextFieldIfMissingCreate(1, 1);
