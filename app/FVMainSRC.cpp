@@ -33,6 +33,7 @@
 #include "shell/ShellFrame.h"
 #include "shell/ShellHints.h"
 #include "shell/ShellRules.h"
+#include "HookCheck.h"
 #include "commands/CommandTable.h"
 #include "commands/ElementCommands.h"
 #include "commands/KeyDispatcher.h"
@@ -440,15 +441,7 @@ void TForm1::ExitNoSaveClick()
 
 QStringList TForm1::unsetHooks() const
 {
-    QStringList unset;
-    for (const QString& name : m_categoryLock->missingHooks())
-        unset << QStringLiteral("TCategoryLock::") + name;
-    for (const QString& name : m_reminderTimer->missingHooks())
-        unset << QStringLiteral("TReminderTimer::") + name;
-    const auto check = [&unset](bool set, const char* name) {
-        if (!set)
-            unset << QLatin1String(name);
-    };
+    THookCheck check;
     const TDialogCallHooks& calls = m_dialogCalls->hooks();
     check(calls.stayOnTop && calls.fontName && calls.repaintToolBar && calls.endFreeformAndMaximisedField &&
               calls.saveCategory && calls.saveUserData && calls.saveReminderData && calls.saveCalendar &&
@@ -456,6 +449,11 @@ QStringList TForm1::unsetHooks() const
           "TDialogCallHooks");
     check(bool(m_navigation->hooks().forgetActiveElement), "TNavigation::forgetActiveElement");
     check(bool(m_pageTabs->hooks().forgetActiveElement), "TPageTabs::forgetActiveElement");
+    QStringList unset = check.unset();
+    for (const QString& name : m_categoryLock->missingHooks())
+        unset << QStringLiteral("TCategoryLock::") + name;
+    for (const QString& name : m_reminderTimer->missingHooks())
+        unset << QStringLiteral("TReminderTimer::") + name;
     for (const QString& name : unsetOperations(m_windowOperations))
         unset << QStringLiteral("TWindowOperations::") + name;
     return unset;

@@ -1,4 +1,5 @@
 #include "commands/WindowCommands.h"
+#include "HookCheck.h"
 
 #include "CategoryFile.h"
 #include "RunState.h"
@@ -63,11 +64,7 @@ QStringList symbolMenuCommands()
 
 QStringList unsetOperations(const TWindowOperations& operations)
 {
-    QStringList unset;
-    const auto check = [&unset](bool set, const char* name) {
-        if (!set)
-            unset << QLatin1String(name);
-    };
+    THookCheck check;
     check(bool(operations.help), "help");
     check(bool(operations.stayOnTop), "stayOnTop");
     check(bool(operations.showToolbar), "showToolbar");
@@ -79,7 +76,7 @@ QStringList unsetOperations(const TWindowOperations& operations)
     check(bool(operations.pluginsDamaged), "pluginsDamaged");
     check(bool(operations.pageDesign), "pageDesign");
     check(bool(operations.escapeTakenElsewhere), "escapeTakenElsewhere");
-    return unset;
+    return check.unset();
 }
 
 void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)

@@ -1,4 +1,5 @@
 #include "reminder/ReminderTimer.h"
+#include "HookCheck.h"
 
 #include "AppMessages.h"
 #include "ProcessLauncher.h"
@@ -11,11 +12,7 @@ TReminderTimer::TReminderTimer(TReminders& reminders, TReminderTimerHooks hooks,
 QStringList TReminderTimer::missingHooks() const
 {
     // noticeRaised is for those who listen; every other hook is the program's to fill.
-    QStringList missing;
-    const auto check = [&missing](bool set, const char* name) {
-        if (!set)
-            missing << QLatin1String(name);
-    };
+    THookCheck check;
     check(bool(m_hooks.startTimer), "startTimer");
     check(bool(m_hooks.stopTimer), "stopTimer");
     check(bool(m_hooks.searchRunning), "searchRunning");
@@ -25,7 +22,7 @@ QStringList TReminderTimer::missingHooks() const
     check(bool(m_hooks.RefreshPreviewDate), "RefreshPreviewDate");
     check(bool(m_hooks.ShowAlarm), "ShowAlarm");
     check(bool(m_hooks.timerToolPath), "timerToolPath");
-    return missing;
+    return check.unset();
 }
 
 void TReminderTimer::tmrReminderTimer()

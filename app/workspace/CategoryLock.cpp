@@ -2,6 +2,7 @@
 
 #include "AppMessages.h"
 #include "FileOperations.h"
+#include "HookCheck.h"
 #include "workspace/CategoryStore.h"
 #include "workspace/ColumnLocks.h"
 
@@ -151,11 +152,7 @@ void TCategoryLock::releaseOwnMark()
 
 QStringList TCategoryLock::missingHooks() const
 {
-    QStringList missing;
-    const auto check = [&missing](bool set, const char* name) {
-        if (!set)
-            missing << QLatin1String(name);
-    };
+    THookCheck check;
     check(bool(m_hooks.fileName), "fileName");
     check(bool(m_hooks.rememberedTimestamp), "rememberedTimestamp");
     check(bool(m_hooks.rememberedVersion), "rememberedVersion");
@@ -167,7 +164,7 @@ QStringList TCategoryLock::missingHooks() const
     check(bool(m_hooks.displaySaveButton), "displaySaveButton");
     check(bool(m_hooks.beep), "beep");
     check(bool(m_hooks.keepChangesAndReload), "keepChangesAndReload");
-    return missing;
+    return check.unset();
 }
 
 bool TCategoryLock::UNlockActualCategory()

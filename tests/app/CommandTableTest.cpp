@@ -49,11 +49,7 @@ private:
 
     TForm1& form() { return *m_run->form; }
     TCommandTable& table() { return form().commands(); }
-    QTextEdit* firstField()
-    {
-        TPageElements& elements = form().pageElements();
-        return elements.textField(elements.pageOfTab(elements.tabs()->currentIndex()) + 1, 1);
-    }
+    QTextEdit* firstField() { return firstFieldOfShownPage(form()); }
 
 private Q_SLOTS:
     void initTestCase() { QLocale::setDefault(QLocale::c()); }
@@ -61,11 +57,7 @@ private Q_SLOTS:
     void init()
     {
         m_folder = std::make_unique<QTemporaryDir>();
-        putTutorial(m_folder->path());
-        startedFolder(*m_folder);
-        m_run = std::make_unique<TRun>();
-        m_run->start(m_folder->path());
-        m_run->runStartUpStages();
+        m_run = startOnTutorialFolder(*m_folder);
         QVERIFY(form().unsetHooks().isEmpty());
         m_run->context.scripted.clear();
     }

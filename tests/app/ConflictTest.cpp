@@ -115,11 +115,7 @@ private:
     TScriptedTalk& talk() { return m_run->context.scripted; }
     QString categoryFile() { return m_folder->filePath(categoryFileName(1, 1)); }
     QString reminderFile() { return m_folder->filePath(QStringLiteral("ReminderData.xml")); }
-    QTextEdit* firstField()
-    {
-        TPageElements& elements = form().pageElements();
-        return elements.textField(elements.pageOfTab(elements.tabs()->currentIndex()) + 1, 1);
-    }
+    QTextEdit* firstField() { return firstFieldOfShownPage(form()); }
     void type(const QString& text)
     {
         QTextEdit* field = firstField();
@@ -147,11 +143,7 @@ private Q_SLOTS:
     void init()
     {
         m_folder = std::make_unique<QTemporaryDir>();
-        putTutorial(m_folder->path());
-        startedFolder(*m_folder);
-        m_run = std::make_unique<TRun>();
-        m_run->start(m_folder->path());
-        m_run->runStartUpStages();
+        m_run = startOnTutorialFolder(*m_folder);
         QVERIFY(!form().runState().emergency);
         QVERIFY(form().unsetHooks().isEmpty());
         talk().clear();

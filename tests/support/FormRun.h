@@ -2,11 +2,14 @@
 
 #include "FVMainSRC.h"
 #include "TestContext.h"
+#include "pages/PageElements.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringList>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -103,3 +106,23 @@ inline void startedFolder(QTemporaryDir& dir)
     run.runStartUpStages();
     run.form->ExitFolivo(false);
 }
+
+// A window on a fresh folder that has been started once with the tutorial,
+// its start-up stages run: where most window tests begin.
+inline std::unique_ptr<TRun> startOnTutorialFolder(QTemporaryDir& folder)
+{
+    putTutorial(folder.path());
+    startedFolder(folder);
+    auto run = std::make_unique<TRun>();
+    run->start(folder.path());
+    run->runStartUpStages();
+    return run;
+}
+
+// The first text field of the page shown.
+inline QTextEdit* firstFieldOfShownPage(TForm1& form)
+{
+    TPageElements& elements = form.pageElements();
+    return elements.textField(elements.pageOfTab(elements.tabs()->currentIndex()) + 1, 1);
+}
+
