@@ -45,16 +45,23 @@ void TNavigation::refreshButtons()
     m_buttons.setArrowsForColumn(column);
 }
 
-void TNavigation::selectColumn(int column)
+bool TNavigation::leaveColumn()
 {
-    if (column < 1 || column > kColumnCount)
-        return;
     m_tabs.RenameFinished();
     call(m_hooks.rememberPosition);
     call(m_hooks.saveUserData);
     if (!leaveCategory())
-        return;
+        return false;
+    // Another program may have renamed or recoloured categories meanwhile: the
+    // column about to be shown has to be the one on disk.
     call(m_hooks.testColumnsTimestampAndReloadIfChanged);
+    return true;
+}
+
+void TNavigation::selectColumn(int column)
+{
+    if (column < 1 || column > kColumnCount || !leaveColumn())
+        return;
     const TColumnPosition position = m_settings.user().column(column);
     switchColumn(column, qBound(1, int(position.columnLastSelectedCategory), kCategoriesPerColumn),
                  position.columnLastSelectedPage);
@@ -185,12 +192,7 @@ void TNavigation::selectPreviousCategory()
             return;
         }
     }
-    if (selectedColumn() <= 1)
-        return;
-    m_tabs.RenameFinished();
-    call(m_hooks.rememberPosition);
-    call(m_hooks.saveUserData);
-    if (!leaveCategory())
+    if (selectedColumn() <= 1 || !leaveColumn())
         return;
     switchColumn(selectedColumn() - 1, kCategoriesPerColumn, 1);
 }
@@ -204,12 +206,7 @@ void TNavigation::selectNextCategory()
             return;
         }
     }
-    if (selectedColumn() >= kColumnCount)
-        return;
-    m_tabs.RenameFinished();
-    call(m_hooks.rememberPosition);
-    call(m_hooks.saveUserData);
-    if (!leaveCategory())
+    if (selectedColumn() >= kColumnCount || !leaveColumn())
         return;
     switchColumn(selectedColumn() + 1, 1, 1);
 }

@@ -74,6 +74,10 @@ public:
 private:
     // Saves the category before it is left; false when it still holds unsaved changes.
     bool leaveCategory();
+    // Before another column is shown: the place in this one is remembered and
+    // the settings saved, the category saved, and the column files read again
+    // when their times changed. False when the category could not be left.
+    bool leaveColumn();
     // Leaves the category for the one select selects and shows that one; on a
     // failed save the one selectBack selects again stays. False when it stays.
     bool leaveFor(const std::function<void()>& select, const std::function<void()>& selectBack);

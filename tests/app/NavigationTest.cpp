@@ -389,6 +389,61 @@ private Q_SLOTS:
         QCOMPARE(navigation.selectedCategory(), 1);
     }
 
+    // Every way into another column leaves the shown one alike, and reads the
+    // column files again only after the category left is saved, before the
+    // other column is shown from them.
+    void everyWayIntoAnotherColumnLeavesAlike_data()
+    {
+        QTest::addColumn<int>("fromColumn");
+        QTest::addColumn<int>("fromCategory");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("toColumn");
+        QTest::newRow("arrow down") << 1 << 3 << "arrow down" << 2;
+        QTest::newRow("arrow up") << 2 << 5 << "arrow up" << 1;
+        QTest::newRow("column key") << 1 << 1 << "column key" << 3;
+        QTest::newRow("next past category 20") << 1 << 20 << "next" << 2;
+        QTest::newRow("previous before category 1") << 3 << 1 << "previous" << 2;
+    }
+    void everyWayIntoAnotherColumnLeavesAlike()
+    {
+        QFETCH(int, fromColumn);
+        QFETCH(int, fromCategory);
+        QFETCH(QString, way);
+        QFETCH(int, toColumn);
+        TNavigationParts parts;
+        TNavigation& navigation = parts.navigation;
+        parts.columns.setSelection(fromColumn, fromCategory);
+        QStringList calls;
+        TNavigation::THooks hooks;
+        hooks.rememberPosition = [&]() { calls << "remember"; };
+        hooks.saveUserData = [&]() { calls << "save settings"; };
+        hooks.leaveSpecialModes = [&]() { calls << "leave modes"; };
+        hooks.SaveCategory = [&]() { calls << "save category"; };
+        hooks.testColumnsTimestampAndReloadIfChanged = [&]() { calls << "test columns"; };
+        hooks.LoadCategory = [&]() { calls << QStringLiteral("load %1").arg(navigation.selectedColumn()); };
+        navigation.setHooks(hooks);
+
+        if (way == "arrow down")
+            navigation.imgArrowDownClick();
+        else if (way == "arrow up")
+            navigation.imgArrowUpClick();
+        else if (way == "column key")
+            navigation.columnKey(toColumn);
+        else if (way == "next")
+            navigation.selectNextCategory();
+        else
+            navigation.selectPreviousCategory();
+
+        const QStringList expected{"remember",      "save settings", "leave modes",
+                                   "save category", "test columns",  QStringLiteral("load %1").arg(toColumn)};
+        QCOMPARE(calls, expected);
+        QCOMPARE(navigation.selectedColumn(), toColumn);
+        if (way == "next")
+            QCOMPARE(navigation.selectedCategory(), 1);
+        if (way == "previous")
+            QCOMPARE(navigation.selectedCategory(), kCategoriesPerColumn);
+    }
+
     // A save that fails while the next category is shown: the category left is
     // selected again before it is taken back, and left after all only when its
     // save then goes through (the user's retry).
