@@ -9,6 +9,7 @@
 #include "FileOperations.h"
 #include "FormRun.h"
 #include "LoadSaveColumn.h"
+#include "TestSeed.h"
 #include "pages/PageElements.h"
 #include "workspace/CategoryLock.h"
 #include "workspace/Navigation.h"
@@ -33,14 +34,15 @@ QString mark(const QString& name, int edit)
 }
 
 // One editing process: prints "saved <mark>", "warned <mark>" and counts.
-int runEditor(const QString& folder, const QString& name, int edits)
+int runEditor(const QString& folder, const QString& name, int edits, quint32 seed)
 {
     TRun run;
     run.start(folder);
     run.runStartUpStages();
     TForm1& form = *run.form;
     form.navigation().btnCategoryClick(kCategory);
-    QRandomGenerator random(quint32(QCoreApplication::applicationPid()));
+    // Each process draws from its own sequence, both fixed by the test's seed.
+    QRandomGenerator random(seed + name.at(0).unicode());
     QTextStream out(stdout);
     int refused = 0;
     int conflicts = 0;
@@ -105,8 +107,9 @@ private Q_SLOTS:
         QProcess a;
         QProcess b;
         const QString self = QCoreApplication::applicationFilePath();
-        a.start(self, {"--edit", folder.path(), "A", QString::number(edits)});
-        b.start(self, {"--edit", folder.path(), "B", QString::number(edits)});
+        const QString seed = QString::number(testSeed());
+        a.start(self, {"--edit", folder.path(), "A", QString::number(edits), seed});
+        b.start(self, {"--edit", folder.path(), "B", QString::number(edits), seed});
         QVERIFY(a.waitForFinished(240000));
         QVERIFY(b.waitForFinished(240000));
         const qint64 elapsed = clock.elapsed();
@@ -162,8 +165,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--edit"))
-        return runEditor(arguments.at(2), arguments.at(3), arguments.at(4).toInt());
+    if (arguments.size() == 6 && arguments.at(1) == QLatin1String("--edit"))
+        return runEditor(arguments.at(2), arguments.at(3), arguments.at(4).toInt(), arguments.at(5).toUInt());
     CategoryLockStressTest test;
     return QTest::qExec(&test, argc, argv);
 }

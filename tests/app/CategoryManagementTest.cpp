@@ -8,6 +8,7 @@
 #include "FormRun.h"
 #include "LoadSaveColumn.h"
 #include "SwitchCategory.h"
+#include "TestSeed.h"
 #include "pages/FreeformMode.h"
 #include "pages/LineTextLimits.h"
 #include "pages/PageElements.h"
@@ -657,7 +658,7 @@ private Q_SLOTS:
     // and where a simple model of the moves puts it.
     void randomMovesKeepEveryCategoryWhole()
     {
-        QRandomGenerator random(20261216);
+        QRandomGenerator random(testSeed());
         int failures = 0;
         int moves = 0;
         for (int round = 0; round < 40; ++round) {

@@ -1,6 +1,7 @@
 #include "CategoryFile.h"
 #include "FormRun.h"
 #include "PageDesignNames.h"
+#include "TestSeed.h"
 #include "pages/FieldContent.h"
 #include "pages/FreeformMode.h"
 #include "pages/FreeformShape.h"
@@ -457,7 +458,7 @@ private Q_SLOTS:
     void randomUseLosesNothing()
     {
         threeFilledFields();
-        QRandomGenerator random(20261216);
+        QRandomGenerator random(testSeed());
         int token = 0;
         const auto tokensOnPage = [this]() {
             QStringList tokens;

@@ -26,6 +26,7 @@
 #include "StagedReplacement.h"
 #include "StorageContext.h"
 #include "TestFiles.h"
+#include "TestSeed.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -87,7 +88,7 @@ private:
     QTemporaryDir m_root;
     QString m_folder;
     QString m_log;
-    QRandomGenerator m_random{quint32(QDateTime::currentMSecsSinceEpoch())};
+    QRandomGenerator m_random;
     QMap<QString, TFigures> m_figures;
 
     QProcessEnvironment programEnvironment() const
@@ -231,6 +232,9 @@ private:
 private Q_SLOTS:
     void initTestCase()
     {
+        // The kill instants are random; timing still varies, but the same
+        // seed replays the same sequence of instants.
+        m_random.seed(testSeed());
         QVERIFY(m_root.isValid());
         m_folder = m_root.filePath("prog");
         m_log = m_root.filePath("talk.log");

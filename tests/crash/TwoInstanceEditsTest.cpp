@@ -17,6 +17,7 @@
 #include "FormRun.h"
 #include "LoadSaveColumn.h"
 #include "TestFiles.h"
+#include "TestSeed.h"
 #include "pages/PageElements.h"
 #include "workspace/ColumnLocks.h"
 #include "workspace/Navigation.h"
@@ -56,14 +57,15 @@ bool takeWithRetries(TTake take, QRandomGenerator& random, int& refused)
     return false;
 }
 
-int runEditor(const QString& folder, const QString& name, int edits)
+int runEditor(const QString& folder, const QString& name, int edits, quint32 seed)
 {
     TRun run;
     run.start(folder);
     run.runStartUpStages();
     TForm1& form = *run.form;
     form.navigation().btnCategoryClick(kCategory);
-    QRandomGenerator random(quint32(QCoreApplication::applicationPid()));
+    // Each process draws from its own sequence, both fixed by the test's seed.
+    QRandomGenerator random(seed + name.at(0).unicode());
     QTextStream out(stdout);
     int refused = 0;
     QString savedName;  // the own category's name as this process last saved it
@@ -138,8 +140,9 @@ private Q_SLOTS:
         QProcess a;
         QProcess b;
         const QString self = QCoreApplication::applicationFilePath();
-        a.start(self, {"--edit", folder.path(), "A", QString::number(edits)});
-        b.start(self, {"--edit", folder.path(), "B", QString::number(edits)});
+        const QString seed = QString::number(testSeed());
+        a.start(self, {"--edit", folder.path(), "A", QString::number(edits), seed});
+        b.start(self, {"--edit", folder.path(), "B", QString::number(edits), seed});
         QVERIFY(a.waitForFinished(280000));
         QVERIFY(b.waitForFinished(280000));
         QCOMPARE(a.exitCode(), 0);
@@ -204,8 +207,8 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 5 && arguments.at(1) == QLatin1String("--edit"))
-        return runEditor(arguments.at(2), arguments.at(3), arguments.at(4).toInt());
+    if (arguments.size() == 6 && arguments.at(1) == QLatin1String("--edit"))
+        return runEditor(arguments.at(2), arguments.at(3), arguments.at(4).toInt(), arguments.at(5).toUInt());
     TwoInstanceEditsTest test;
     return QTest::qExec(&test, argc, argv);
 }
