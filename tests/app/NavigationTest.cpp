@@ -179,11 +179,10 @@ private Q_SLOTS:
         for (int step = 1; step <= 12; ++step)
             QTest::mouseMove(bar, start + (end - start) * step / 12, 5);
         QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, end);
-        QTest::qWait(400);  // the bar slides the dropped tab into place
-
         QStringList expected = before;
         expected.move(0, 2);
-        QCOMPARE(tabCaptions(bar), expected);
+        // The bar slides the dropped tab into place before it moves it.
+        QTRY_COMPARE_WITH_TIMEOUT(tabCaptions(bar), expected, 10000);
         form().SaveCategory();
         TCategoryRecord saved;
         QCOMPARE(loadCategoryFile(categoryFile(1, 1), saved), RESULT_LOADSAVEOKAY);

@@ -94,6 +94,7 @@ private Q_SLOTS:
         int requests = 0;
         ::raise(SIGHUP);
         QTRY_VERIFY(end.isEnding());
+        // No close request may come yet; a fixed pause is the only way to see that.
         QTest::qWait(20);
         QCOMPARE(requests, 0);
         end.setCloseRequest([&requests]() { ++requests; });

@@ -86,6 +86,7 @@ private Q_SLOTS:
         int asked = 0;
         {
             TAsker asker(first.socketPath());
+            // Nothing may answer yet; a fixed pause is the only way to see that.
             QTest::qWait(300);
             QVERIFY(!asker.done());
             first.setComeForwardHandler([&asked]() {

@@ -126,6 +126,7 @@ private Q_SLOTS:
         QVERIFY(xdotool({"key", "Caps_Lock", "Num_Lock"}));
         // Another key is not ours.
         QVERIFY(xdotool({"key", "F10"}));
+        // Checks that nothing arrives, so there is no condition to wait for.
         QTest::qWait(200);
         QCOMPARE(pressed.size(), 3);
     }
