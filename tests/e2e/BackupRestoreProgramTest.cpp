@@ -67,14 +67,11 @@ private:
         return env;
     }
 
+    // X hands the keys to the window in order; callers wait for their effect.
     void keys(const QString& window, const QStringList& what)
     {
         m_x.focus(window);
-        for (const QString& key : what) {
-            m_x.xdotool({"key", key});
-            QTest::qWait(150);
-        }
-        QTest::qWait(300);
+        m_x.xdotool(QStringList{"key"} + what);
     }
 
 private Q_SLOTS:
@@ -167,9 +164,9 @@ private Q_SLOTS:
         b.terminate();
         QVERIFY(b.waitForFinished(kTimeoutMs));
         keys(config, {"space"});
+        // The new window logs "started" once its second start-up stage has run.
         QTRY_VERIFY2_WITH_TIMEOUT(readAll(logA).count("event: started") == 2, readAll(logA).constData(), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(a.state(), QProcess::NotRunning, kTimeoutMs);
-        QTest::qWait(1500);  // the new window's second start-up stage has run
         const QMap<QString, QString> restored = databaseChecksums(m_folder);
         for (auto it = backedUp.cbegin(); it != backedUp.cend(); ++it)
             QVERIFY2(restored.value(it.key()) == it.value(), qPrintable(it.key()));

@@ -46,18 +46,17 @@ private:
         return m_x.visibleWindow({"--pid", QString::number(process.processId()), "--name", "Folivo"});
     }
 
+    // X hands the keys to the window in order; callers wait for their effect.
     void typeInto(const QString& window, const QStringList& what)
     {
         m_x.focus(window);
         m_x.xdotool(QStringList{"type", "--delay", "30"} + what);
-        QTest::qWait(300);
     }
 
     void pressKey(const QString& window, const QString& key)
     {
         m_x.focus(window);
         m_x.xdotool({"key", key});
-        QTest::qWait(300);
     }
 
 private Q_SLOTS:

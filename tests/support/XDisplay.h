@@ -33,8 +33,10 @@ public:
         if (!m_xvfb.waitForStarted(timeoutMs))
             return false;
         QDeadlineTimer deadline(timeoutMs);
-        while (!m_xvfb.canReadLine() && !deadline.hasExpired())
-            QTest::qWait(50);
+        while (!m_xvfb.canReadLine() && !deadline.hasExpired()) {
+            if (!m_xvfb.waitForReadyRead(int(deadline.remainingTime())))
+                break;
+        }
         if (!m_xvfb.canReadLine())
             return false;
         m_display = ':' + QString::fromLatin1(m_xvfb.readLine().trimmed());
@@ -63,15 +65,17 @@ public:
         return tool.readAllStandardOutput().trimmed();
     }
 
-    // The first visible window an xdotool search with `filter` finds, waiting up to 10 s.
+    // The first visible window an xdotool search with `filter` finds, waiting up to 30 s.
     QString visibleWindow(const QStringList& filter) const
     {
         QString found;
-        for (int attempt = 0; attempt < 100 && found.isEmpty(); ++attempt) {
-            found = QString::fromLatin1(xdotool(QStringList{"search", "--all", "--onlyvisible"} + filter).split('\n').value(0));
-            if (found.isEmpty())
-                QTest::qWait(100);
-        }
+        QTest::qWaitFor(
+            [&]() {
+                found = QString::fromLatin1(
+                    xdotool(QStringList{"search", "--all", "--onlyvisible"} + filter).split('\n').value(0));
+                return !found.isEmpty();
+            },
+            30000);
         return found;
     }
 
@@ -79,7 +83,7 @@ public:
     void focus(const QString& window) const
     {
         xdotool({"windowfocus", "--sync", window});
-        QTest::qWait(200);
+        QTest::qWaitFor([&]() { return xdotool({"getwindowfocus"}) == window.toLatin1(); }, 30000);
     }
 
 private:
