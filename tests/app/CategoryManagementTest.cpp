@@ -653,7 +653,7 @@ private Q_SLOTS:
         QCOMPARE(readColumnFile(columnFile(1)).category(4).categoryName, QStringLiteral("Cat 3"));
     }
 
-    // Menu moves, key moves, drags and column switches in a fixed random
+    // Menu moves, key moves, drags and column switches in a random
     // order, with exchanges failing now and then: every category stays whole
     // and where a simple model of the moves puts it.
     void randomMovesKeepEveryCategoryWhole()
@@ -661,7 +661,7 @@ private Q_SLOTS:
         QRandomGenerator random(testSeed());
         int failures = 0;
         int moves = 0;
-        for (int round = 0; round < 40; ++round) {
+        for (int round = 0; round < 60; ++round) {
             talk().clear();
             const int column = form().columns().selectedColumn();
             const int kind = random.bounded(4);
