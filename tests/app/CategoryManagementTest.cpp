@@ -658,7 +658,7 @@ private Q_SLOTS:
     // and where a simple model of the moves puts it.
     void randomMovesKeepEveryCategoryWhole()
     {
-        QRandomGenerator random(testSeed());
+        QRandomGenerator random(testSeed(20261216));
         int failures = 0;
         int moves = 0;
         for (int round = 0; round < 60; ++round) {

@@ -572,7 +572,7 @@ private Q_SLOTS:
         QFETCH(int, design);
         const TPageGrid grid(notebook);
         TFreeformLayout layout = layoutOfDesign(design, grid);
-        QRandomGenerator random(testSeed());
+        QRandomGenerator random(testSeed(1812));
         int inserted = 0, split = 0, deleted = 0, dragged = 0;
         for (int step = 0; step < 3000; ++step) {
             const int action = random.bounded(10);

@@ -458,7 +458,7 @@ private Q_SLOTS:
     void randomUseLosesNothing()
     {
         threeFilledFields();
-        QRandomGenerator random(testSeed());
+        QRandomGenerator random(testSeed(20261216));
         int token = 0;
         const auto tokensOnPage = [this]() {
             QStringList tokens;

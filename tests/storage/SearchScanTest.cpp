@@ -360,7 +360,7 @@ private Q_SLOTS:
             "\\line ", "\\bin2 zz", "\\~", "\\-", "{\\fonttbl{\\f8\\fcharset161 Late}}\\f8 \\'e1", "{", "}", "\\{",
             "\\'", "{\\listtext 1.\\tab}", "\\cell ", "\\intbl ", "\\row ", "{\\*\\fldinst {\\fldrslt Z}}", "\\emdash ",
             "\\\\", "{\\footnote note}", "\\sect ", "\\f7 \\'93\\'fa"};
-        QRandomGenerator random(testSeed());
+        QRandomGenerator random(testSeed(1234));
         int checked = 0;
         for (int round = 0; round < 400; ++round) {
             QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl";
@@ -599,7 +599,7 @@ private Q_SLOTS:
         const QStringList words = {QString::fromUtf8("Straße"), QString::fromUtf8("café"), "MiXeD", "plain",
                                    QString::fromUtf8("Ärger"), QString::fromUtf8("naïve"), "long", "€uro",
                                    QString::fromUtf8("ÉCOLE"), "x"};
-        QRandomGenerator random(testSeed());
+        QRandomGenerator random(testSeed(4711));
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
         int checked = 0;
