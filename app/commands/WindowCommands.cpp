@@ -38,15 +38,19 @@ QList<QKeySequence> ctrlOrAlt(Qt::Key pressed)
 
 QStringList mainMenuCommands()
 {
-    return {"mnuStayOnTop",  "",           "mnuHelp",          "mnuAbout",        "",
-            "mnuFind",       "mnuFindNext", "",                "mnuShowMenu",     "mnuHideMenu",
-            "",              "mnuConfiguration", "mnuPrintPreview", "mnuBackupNow", "",
-            "mnuMinimize",   "",           "mnuExitNoSave",    "mnuExit"};
+    // "" is a separator.
+    return {"mnuStayOnTop", "",
+            "mnuHelp", "mnuAbout", "",
+            "mnuFind", "mnuFindNext", "",
+            "mnuShowMenu", "mnuHideMenu", "",
+            "mnuConfiguration", "mnuPrintPreview", "mnuBackupNow", "",
+            "mnuMinimize", "",
+            "mnuExitNoSave", "mnuExit"};
 }
 
 QStringList pagesMenuCommands()
 {
-    return {"mnuRenamePage",   "mnuInsertPage", "mnuDeletePage", "mnuMovePageLeft", "mnuMovePageRight", "",
+    return {"mnuRenamePage", "mnuInsertPage", "mnuDeletePage", "mnuMovePageLeft", "mnuMovePageRight", "",
             "mnuPageDesign", "mnuFreeformDesign"};
 }
 
@@ -58,8 +62,10 @@ QStringList notebookMenuCommands()
 QStringList symbolMenuCommands()
 {
     // The plug-in items come after the first separator; the menu adds them.
-    return {"mnuSymbolStayOnTop", "", "", "mnuConfigurePlugins", "mnuSkin", "", "mnuNewDate", "",
-            "mnuRestore",         "mnuSymbolMinimize", "mnuSymbolExit"};
+    return {"mnuSymbolStayOnTop", "",
+            "", "mnuConfigurePlugins", "mnuSkin", "",
+            "mnuNewDate", "",
+            "mnuRestore", "mnuSymbolMinimize", "mnuSymbolExit"};
 }
 
 QStringList unsetOperations(const TWindowOperations& operations)
