@@ -724,6 +724,7 @@ void TForm1::buildSearch()
 {
     m_search = new TSearch(*m_elements, this);
     TSearch::THooks hooks;
+    hooks.isWindowKey = [this](QKeyCombination key) { return m_commands->hasKey(key); };
     hooks.leaveSpecialModes = [this]() { m_freeform->leaveSpecialModes(); };
     hooks.saveCategoryIfChanged = [this]() {
         if (m_state.dirty.category)

@@ -96,6 +96,16 @@ QAction* TCommandTable::commandForKey(QKeyCombination key, QWidget* target)
     return found;
 }
 
+bool TCommandTable::hasKey(QKeyCombination key) const
+{
+    const QKeySequence pressed(key);
+    for (const TCommandRow& row : m_rows) {
+        if (row.keys.contains(pressed))
+            return true;
+    }
+    return false;
+}
+
 QKeyCombination TCommandTable::combinationOf(const QKeyEvent& event)
 {
     const Qt::KeyboardModifiers modifiers =

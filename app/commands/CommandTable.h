@@ -57,6 +57,8 @@ public:
     QAction* commandForKey(QKeyCombination key, QWidget* target = nullptr);
     // Runs the command of the key pressed in target; true when there was one.
     bool dispatch(const QKeyEvent& event, QWidget* target = nullptr);
+    // Whether any command has the key, whatever the state.
+    bool hasKey(QKeyCombination key) const;
     // The widget the key being looked up was pressed in.
     QWidget* keyTarget() const { return m_keyTarget; }
 

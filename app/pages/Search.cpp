@@ -536,47 +536,17 @@ void TSearch::mnuSearchShortClick(QWidget* element)
         m_restoreName.clear();
 }
 
-bool TSearch::keyReachesElement(int key, Qt::KeyboardModifiers modifiers)
+bool TSearch::keyReachesElement(int key, Qt::KeyboardModifiers modifiers) const
 {
-    const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    const bool ctrl = mods.testFlag(Qt::ControlModifier);
-    const bool alt = mods.testFlag(Qt::AltModifier);
-    const bool shift = mods.testFlag(Qt::ShiftModifier);
     if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta ||
         key == Qt::Key_AltGr)
         return false;  // a modifier on its own is no key yet
     if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F12))
-        return false;  // the window's keys
-    if (ctrl || alt) {
-        switch (key) {
-        case Qt::Key_1:
-        case Qt::Key_2:
-        case Qt::Key_3:
-        case Qt::Key_S:
-        case Qt::Key_T:
-        case Qt::Key_W:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-            return false;
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-            return !alt;  // Alt+Left/Right turn the page, with Ctrl they move it
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return !alt;
-        case Qt::Key_E:
-            return !(alt && !ctrl);
-        case Qt::Key_P:
-        case Qt::Key_I:
-            return !(ctrl && !alt && !shift);
-        case Qt::Key_C:
-        case Qt::Key_V:
-            return !(ctrl && shift && !alt);
-        default:
-            return true;
-        }
-    }
-    return true;
+        return false;  // the window's keys, whether a command has them yet or not
+    const Qt::KeyboardModifiers mods =
+        modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    const Qt::Key pressed = key == Qt::Key_Backtab ? Qt::Key_Tab : Qt::Key(key);
+    return !(m_hooks.isWindowKey && m_hooks.isWindowKey(QKeyCombination(mods, pressed)));
 }
 
 bool TSearch::handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget* focus)

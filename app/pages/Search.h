@@ -2,6 +2,7 @@
 
 #include "SearchScan.h"
 
+#include <QKeyCombination>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -46,6 +47,8 @@ public:
         std::function<bool()> toolbarShown;  // shown when empty
         std::function<bool()> freeformOn;
         std::function<void()> closeWindow;   // a close asked for while the search ran
+        // A key the window has a command for: it leaves a hit waiting for the next start.
+        std::function<bool(QKeyCombination key)> isWindowKey;
     };
 
     TSearch(TPageElements& elements, QWidget* parent);
@@ -86,7 +89,7 @@ public:
     bool handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget* focus);
     // Whether a key pressed in a page element gets there, rather than being one
     // of the window's commands (F-keys, Escape, the Ctrl and Alt commands).
-    static bool keyReachesElement(int key, Qt::KeyboardModifiers modifiers);
+    bool keyReachesElement(int key, Qt::KeyboardModifiers modifiers) const;
     // Edits, freeform mode, a shape pressed: the next start begins anew.
     void setIdle();
 
