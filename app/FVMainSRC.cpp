@@ -454,7 +454,7 @@ QStringList TForm1::unsetHooks() const
         unset << QStringLiteral("TCategoryLock::") + name;
     for (const QString& name : m_reminderTimer->missingHooks())
         unset << QStringLiteral("TReminderTimer::") + name;
-    for (const QString& name : unsetOperations(m_windowOperations))
+    for (const QString& name : m_unsetOperations)
         unset << QStringLiteral("TWindowOperations::") + name;
     return unset;
 }
@@ -1195,12 +1195,13 @@ void TForm1::buildCommandTable()
         return m_pageTabs->isRenaming() || categoryRenaming || m_search->searchState() == kSearchRunning ||
                m_freeform->freeformModeOn();
     };
-    m_windowOperations = window;
+    m_unsetOperations = unsetOperations(window);
     const TWindowCommandParts parts{m_state,      m_userSettings, *m_shell,       *m_search,       *m_navigation,
                                     *m_pageTabs,  *m_freeform,    *m_dialogCalls, *m_reminderView, *m_calendarView,
                                     *m_categoryManagement, std::move(window)};
     addWindowCommands(*m_commands, parts);
-    addElementCommands(*m_commands, *m_editCommands, [this]() { m_search->setIdle(); });
+    for (QAction* edit : addElementCommands(*m_commands, *m_editCommands))
+        connect(edit, &QAction::triggered, m_search, &TSearch::setIdle);
     m_menus->addCommandsFromTable();
     // A running search holds every key until it stops; a window still being made takes none.
     m_keys = new TKeyDispatcher(*m_commands, *this, [this]() {

@@ -18,8 +18,6 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "commands/WindowCommands.h"
-
 #include <functional>
 #include <optional>
 #include <memory>
@@ -267,7 +265,7 @@ private:
     TShellMenus* m_menus = nullptr;
     TCommandTable* m_commands = nullptr;
     TKeyDispatcher* m_keys = nullptr;
-    TWindowOperations m_windowOperations;  // what the command table calls of the window
+    QStringList m_unsetOperations;  // of the window's operations given to the command table
     TGlobalHotkey* m_hotkey = nullptr;
     TFileDrops* m_drops = nullptr;
     QTimer* m_relayoutTimer = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <functional>
+#include <QList>
 
+class QAction;
 class TCommandTable;
 class TEditCommands;
 
@@ -9,5 +10,6 @@ class TEditCommands;
 // fields): character and paragraph formats, paste as text. They act on the
 // element the key was pressed in; the character and paragraph ones only in
 // text fields, and lines take them without a change.
-// afterEdit runs after each of them: a search that showed a hit starts anew.
-void addElementCommands(TCommandTable& table, TEditCommands& edit, std::function<void()> afterEdit = {});
+// Answers the commands that change the element; after those, a search that
+// showed a hit starts anew.
+QList<QAction*> addElementCommands(TCommandTable& table, TEditCommands& edit);

@@ -125,14 +125,13 @@ bool TReminders::testForReminderChange()
     const ReminderRecords shown = m_records;
     loadReminder();
     if (!m_state.emergency)
-        applyUnsavedChangesTo(m_records, changes, shown);
+        applyUnsavedChanges(changes, shown);
     return true;
 }
 
-void TReminders::applyUnsavedChangesTo(ReminderRecords reloaded, const TReminderChanges& changes,
-                                       const ReminderRecords& shown)
+void TReminders::applyUnsavedChanges(const TReminderChanges& changes, const ReminderRecords& shown)
 {
-    TReminderMergeResult merged = mergeReminderChanges(std::move(reloaded), shown, changes);
+    TReminderMergeResult merged = mergeReminderChanges(std::move(m_records), shown, changes);
     m_records = std::move(merged.records);
     m_changes = changes;
     if (!m_changes.empty())

@@ -91,8 +91,8 @@ public:
 
 private:
     void reportStuckRepetitions(const std::vector<int>& stuck);
-    void applyUnsavedChangesTo(ReminderRecords reloaded, const TReminderChanges& changes,
-                               const ReminderRecords& shown);
+    // The list just read gets the changes of this instance not yet saved; shown is the list before.
+    void applyUnsavedChanges(const TReminderChanges& changes, const ReminderRecords& shown);
     void eraseRecord(int index);
 
     int loadRetryDelayMs() const;

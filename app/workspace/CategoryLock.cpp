@@ -125,9 +125,7 @@ bool TCategoryLock::keepChangesAndReload()
     // The window's own mark is on a file whose content is no longer what it
     // shows; the mark goes whether or not the changes find a file of their own.
     releaseOwnMark();
-    if (!m_hooks.keepChangesAndReload || !m_hooks.keepChangesAndReload())
-        return false;
-    return !m_state.dirty.category;
+    return m_hooks.keepChangesAndReload && m_hooks.keepChangesAndReload();
 }
 
 void TCategoryLock::markReadOnly(const QString& file)

@@ -1,28 +1,16 @@
 // Unsaved changes of the appointment list applied to the list another window saved.
 
+#include "ReminderFixtures.h"
 #include "reminder/ReminderMerge.h"
 
 #include <QTest>
 
 namespace {
 
+// An appointment of January 2030 at 8:00, the list's dates told by the day.
 TReminderDataRecord at(const char* subject, int day)
 {
-    TReminderDataRecord record;
-    record.reminderYear = 2030;
-    record.reminderMonth = 1;
-    record.reminderDay = uint8_t(day);
-    record.reminderHour = 8;
-    record.reminderSubject = QString::fromLatin1(subject);
-    return record;
-}
-
-QStringList subjects(const ReminderRecords& records)
-{
-    QStringList list;
-    for (const TReminderDataRecord& record : records)
-        list << record.reminderSubject.toString();
-    return list;
+    return appointment(QStringLiteral("2030-01-%1 08:00 subject:%2").arg(day, 2, 10, QLatin1Char('0')).arg(subject));
 }
 
 }  // namespace
@@ -45,11 +33,11 @@ private Q_SLOTS:
                                            << QStringList{"theirs", "c"} << QStringList{};
         QTest::newRow("deleted one gone already") << TReminderChanges{{at("b", 2), std::nullopt}}
                                                   << QStringList{"a", "theirs", "c"} << QStringList{};
-        QTest::newRow("edit of one still there") << TReminderChanges{{at("c", 5), at("c moved", 1)}}
-                                                 << QStringList{"c moved", "a", "theirs"} << QStringList{};
+        QTest::newRow("edit of one still there") << TReminderChanges{{at("c", 5), at("c_moved", 1)}}
+                                                 << QStringList{"c_moved", "a", "theirs"} << QStringList{};
         QTest::newRow("edit of one changed there")
-            << TReminderChanges{{at("b", 2), at("b edited", 2)}} << QStringList{"a", "b edited", "theirs", "c"}
-            << QStringList{"b edited"};
+            << TReminderChanges{{at("b", 2), at("b_edited", 2)}} << QStringList{"a", "b_edited", "theirs", "c"}
+            << QStringList{"b_edited"};
         QTest::newRow("in order: new, then deleted") << TReminderChanges{{std::nullopt, at("x", 6)}, {at("x", 6), std::nullopt}}
                                                      << QStringList{"a", "theirs", "c"} << QStringList{};
     }
@@ -62,8 +50,8 @@ private Q_SLOTS:
         // Another window changed b on day 2 into "theirs" on day 3.
         const ReminderRecords theirs{at("a", 1), at("theirs", 3), at("c", 5)};
         const TReminderMergeResult result = mergeReminderChanges(theirs, {}, changes);
-        QCOMPARE(subjects(result.records), merged);
-        QCOMPARE(subjects(result.keptAsNew), keptAsNew);
+        QCOMPARE(subjectsOf(result.records), merged);
+        QCOMPARE(subjectsOf(result.keptAsNew), keptAsNew);
     }
 
     // Changing a record the user changed before continues that change; a new

@@ -2,6 +2,7 @@
 #include "AppMessages.h"
 #include "CodePage1252.h"
 #include "LoadSaveReminder.h"
+#include "ReminderFixtures.h"
 #include "RunState.h"
 #include "TestContext.h"
 #include "XMLHelperLibrary.h"
@@ -36,13 +37,6 @@ TReminderDataRecord appointmentAt(const QString& subject, int hour, TReminderAla
     return record;
 }
 
-QStringList subjects(const ReminderRecords& records)
-{
-    QStringList list;
-    for (const TReminderDataRecord& record : records)
-        list << record.reminderSubject.toString();
-    return list;
-}
 
 // A data folder with its appointment list, a fixed clock and hooks that note their calls.
 struct TFixture
@@ -288,11 +282,11 @@ private Q_SLOTS:
 
         f.reminders.DeleteReminderDate(index);
         QCOMPARE(f.reminders.EditedReminderRow(), -1);
-        QCOMPARE(subjects(f.reminders.records()), left);
+        QCOMPARE(subjectsOf(f.reminders.records()), left);
         const bool deleted = left.size() == 2;
         ReminderRecords saved;
         QCOMPARE(readReminderDataFile(f.file(), 0, saved), RESULT_LOADSAVEOKAY);
-        QCOMPARE(subjects(saved), left);
+        QCOMPARE(subjectsOf(saved), left);
         if (!deleted)
             QCOMPARE(readAll(f.file()), before);
         QCOMPARE(f.calls.contains("RefreshPreviewDate"), deleted);
@@ -329,7 +323,7 @@ private Q_SLOTS:
         f.reminders.setEditedReminderRow(editedRow);
 
         f.reminders.insertDialogDateInReminder();
-        QCOMPARE(subjects(f.reminders.records()), order);
+        QCOMPARE(subjectsOf(f.reminders.records()), order);
         QCOMPARE(f.shownRows, QList<int>({shownRow}));
         QVERIFY(f.reminders.records()[size_t(shownRow - 1)] == dialog);
         QVERIFY(f.state.dirty.reminderData);
@@ -376,11 +370,11 @@ private Q_SLOTS:
         else
             f.reminders.TerminBearbeitenEin();
         QCOMPARE(f.calls.value(0), QStringLiteral("stopReminderTimer"));
-        QCOMPARE(subjects(f.reminders.records()), order);
+        QCOMPARE(subjectsOf(f.reminders.records()), order);
         // What is shown is what is on disk.
         ReminderRecords saved;
         QCOMPARE(readReminderDataFile(f.file(), 0, saved), RESULT_LOADSAVEOKAY);
-        QCOMPARE(subjects(saved), order);
+        QCOMPARE(subjectsOf(saved), order);
         if (editedRow == 0) {
             QVERIFY(handedIn.isEmpty());
             return;

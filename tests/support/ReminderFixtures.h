@@ -81,3 +81,11 @@ inline QString text(const TMoment& moment)
                              moment.minute / 60, moment.minute % 60);
 }
 
+// The subjects of a list, in its order.
+inline QStringList subjectsOf(const ReminderRecords& records)
+{
+    QStringList list;
+    for (const TReminderDataRecord& record : records)
+        list << record.reminderSubject.toString();
+    return list;
+}
