@@ -28,6 +28,26 @@ enum TKeptTextProperty {
 };
 constexpr int KeptTextObject = QTextFormat::UserObject + 12;
 
+// Character properties read from the file and written back with the text.
+enum TCharacterProperty {
+    ProtectedText = QTextFormat::UserProperty + 140,  // bool: \protect
+    NoteMark,                                         // bool: the run is a note's automatic number (\chftn)
+};
+
+// Lists of a list table: a QTextList per level and run of numbering, each
+// carrying what the table said of its level.
+enum TListProperty {
+    ListOverride = QTextFormat::UserProperty + 150,  // int: the document's list, 1, 2, ... in order of first use
+    ListLevel,       // int: 0 to 8
+    ListLevelText,   // QString: the marker, U+0010 + n standing for the number of level n
+    ListStart,       // int: the level's first number
+    ListNumberKind,  // int: the file's number format (0 decimal, 1 I, 2 i, 3 A, 4 a, 22 01, 23 bullet, 255 none)
+    ListFollow,      // int: after the marker 0 a tab, 1 a blank, 2 nothing
+    ListNoRestart,   // bool: the level counts on after items of the levels above it
+    ListLegal,       // bool: the numbers of the levels above show in decimal
+};
+constexpr char16_t kLevelPlaceholder = 0x10;
+
 struct TReadLimits
 {
     int maxDepth = 256;                       // deeper groups share the state of the deepest one

@@ -1,8 +1,12 @@
 // Lists of the RTF reader: {\*\pn ...} paragraph numbering of the rich-edit
-// control, and lists of a list table known by the marker text their writer
-// put before each paragraph (\listtext).
+// control, lists of the list table (\listtable, \listoverridetable, \ls and
+// \ilvl), and lists of a list table the file does not hold, known by the
+// marker text their writer put before each paragraph (\listtext).
 
 #include "RtfReading.h"
+
+#include "CodePage1252.h"
+#include "RtfCodePages.h"
 
 #include <QTextBlock>
 #include <QTextList>
@@ -21,6 +25,10 @@ TParagraph& TReader::numberingParagraph()
 
 void TReader::applyListToCurrentBlock()
 {
+    if (paragraph().listOverride > 0 && applyTableList()) {
+        m_markerText.clear();
+        return;
+    }
     QTextListFormat::Style style = paragraph().listStyle;
     QString prefix = paragraph().numberPrefix;
     QString suffix = paragraph().numberSuffix;
@@ -63,6 +71,258 @@ void TReader::applyListToCurrentBlock()
     m_listFormat = format;
 }
 
+namespace {
+
+// Bullets of symbol fonts, by their byte (or the private-use character that
+// stands for it): what the font draws, as a character any font has.
+char16_t symbolBullet(int byte)
+{
+    switch (byte) {
+    case 0xB7: return 0x2022;  // Symbol: bullet
+    case 0xA7: return 0x25AA;  // Wingdings: small square
+    case 0x6E: return 0x25A0;  // Wingdings: black square
+    case 0x71: return 0x2751;  // Wingdings: shadowed square
+    case 0x76: return 0x2756;  // Wingdings: diamond of four
+    case 0xD8: return 0x27A2;  // Wingdings: arrowhead
+    case 0xFC: return 0x2713;  // Wingdings: check mark
+    default: return 0;
+    }
+}
+
+QTextListFormat::Style styleOfKind(int kind, const QString& text)
+{
+    switch (kind) {
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
+    case 23:
+    case 255: {
+        const QString bullet = text.trimmed();
+        if (bullet == QStringLiteral("o") || bullet == QStringLiteral("\u25e6"))
+            return QTextListFormat::ListCircle;
+        if (bullet == QStringLiteral("\u25aa") || bullet == QStringLiteral("\u25a0") || bullet == QStringLiteral("\u00a7"))
+            return QTextListFormat::ListSquare;
+        return QTextListFormat::ListDisc;
+    }
+    default: return QTextListFormat::ListDecimal;
+    }
+}
+
+}  // namespace
+
+void TReader::listTableWord(const QByteArray& word, bool hasParameter, int parameter)
+{
+    const bool on = !hasParameter || parameter != 0;
+    if (word == "list") {
+        // Bounded: a flood of lists writes into the last one.
+        if (m_listDefinitions.size() < 1024)
+            m_listDefinitions.emplace_back();
+        return;
+    }
+    if (m_listDefinitions.empty())
+        return;
+    TListDefinition& list = m_listDefinitions.back();
+    if (word == "listid") {
+        list.id = parameter;
+        return;
+    }
+    if (word == "listname") {
+        state().destination = TDestination::Skip;
+        return;
+    }
+    if (word == "listlevel") {
+        if (list.levels.size() < size_t(kMaxListLevels))
+            list.levels.emplace_back();
+        return;
+    }
+    if (list.levels.empty())
+        return;
+    TListLevel& level = list.levels.back();
+    if (word == "levelnfc" || word == "levelnfcn")
+        level.numberKind = parameter;
+    else if (word == "levelstartat")
+        level.start = qBound(0, parameter, 32767);
+    else if (word == "levelfollow")
+        level.follow = qBound(0, parameter, 2);
+    else if (word == "levelnorestart")
+        level.noRestart = on;
+    else if (word == "levellegal")
+        level.legal = on;
+    else if (word == "f")
+        level.font = parameter;
+    else if (word == "leveltext") {
+        state().destination = TDestination::LevelText;
+        level.text.clear();
+        level.textGiven = true;
+    } else if (word == "levelnumbers") {
+        state().destination = TDestination::LevelNumbers;
+        level.numberPlaces.clear();
+    }
+}
+
+void TReader::listOverrideWord(const QByteArray& word, bool hasParameter, int parameter)
+{
+    Q_UNUSED(hasParameter);
+    if (word == "listoverride") {
+        if (m_listOverrides.size() < 4096)
+            m_listOverrides.emplace_back();
+        return;
+    }
+    if (m_listOverrides.empty())
+        return;
+    TListOverride& entry = m_listOverrides.back();
+    if (word == "listid") {
+        entry.listId = parameter;
+    } else if (word == "ls") {
+        entry.number = parameter;
+    } else if (word == "lfolevel") {
+        entry.overrideLevels = qMin(entry.overrideLevels + 1, kMaxListLevels);
+        entry.startGiven = false;
+    } else if (word == "listoverridestartat") {
+        entry.startGiven = true;
+    } else if (word == "levelstartat") {
+        if (entry.startGiven && entry.overrideLevels > 0) {
+            const size_t at = size_t(entry.overrideLevels - 1);
+            if (entry.startAt.size() <= at)
+                entry.startAt.resize(at + 1, -1);
+            entry.startAt[at] = qBound(0, parameter, 32767);
+        }
+    } else if (word == "leveltext" || word == "levelnumbers" || word == "listname") {
+        state().destination = TDestination::Skip;
+    }
+}
+
+void TReader::levelTextItem(int item)
+{
+    if (m_listDefinitions.empty() || m_listDefinitions.back().levels.empty())
+        return;
+    std::vector<int>& text = m_listDefinitions.back().levels.back().text;
+    if (text.size() < 64)
+        text.push_back(item);
+}
+
+// The level text with the numbers' places as kLevelPlaceholder + level: its first
+// byte is its length, and \levelnumbers says where the numbers stand.
+QString TReader::levelText(const TListLevel& level) const
+{
+    const std::vector<int>& items = level.text;
+    if (items.empty() || items.front() >= kUnicodeItem)
+        return QString();
+    const size_t length = qMin(size_t(items.front()), items.size() - 1);
+    const bool placesGiven = !level.numberPlaces.isEmpty();
+    const int fontNumber = m_fonts.contains(level.font) ? level.font : m_defaultFont;
+    const TFont* font = m_fonts.find(fontNumber);
+    const bool symbol = font && font->symbol;
+    const QByteArray codec = codecOf(fontNumber);
+    QString text;
+    for (size_t at = 1; at <= length; ++at) {
+        const int item = items[at];
+        const bool place = placesGiven ? level.numberPlaces.contains(char(at)) : item < kMaxListLevels;
+        if (place && item < kMaxListLevels) {
+            text += QChar(char16_t(kLevelPlaceholder + item));
+        } else if (item >= kUnicodeItem) {
+            const int code = item - kUnicodeItem;
+            const char16_t bullet = code >= 0xF020 && code <= 0xF0FF ? symbolBullet(code - 0xF000) : 0;
+            if (bullet)
+                text += QChar(bullet);
+            else if (code >= 0x20)
+                text += QChar(char16_t(code));
+        } else if (item >= 0x20) {
+            const char16_t bullet = symbol ? symbolBullet(item) : 0;
+            text += bullet ? QString(QChar(bullet)) : CodePages::decode(QByteArray(1, char(item)), codec);
+        }
+    }
+    return text;
+}
+
+bool TReader::tableListFormat(int override, int level, QTextListFormat* format) const
+{
+    const TListOverride* entry = nullptr;
+    for (const TListOverride& candidate : m_listOverrides) {
+        if (candidate.number == override) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (!entry)
+        return false;
+    const TListDefinition* list = nullptr;
+    for (const TListDefinition& candidate : m_listDefinitions) {
+        if (candidate.id == entry->listId) {
+            list = &candidate;
+            break;
+        }
+    }
+    if (!list || list->levels.empty())
+        return false;
+    const TListLevel& definition = list->levels[size_t(qMin(level, int(list->levels.size()) - 1))];
+    int start = definition.start;
+    if (size_t(level) < entry->startAt.size() && entry->startAt[size_t(level)] >= 0)
+        start = entry->startAt[size_t(level)];
+    QString text = levelText(definition);
+    const bool bullet = definition.numberKind == 23 || definition.numberKind == 255;
+    if (text.isEmpty() && !definition.textGiven)
+        text = bullet ? QStringLiteral("\u2022") : QChar(char16_t(kLevelPlaceholder + level)) + QStringLiteral(".");
+    const QTextListFormat::Style style = styleOfKind(definition.numberKind, text);
+    format->setStyle(style);
+    // Each level one list indent further in.
+    format->setIndent(level + 1);
+    if (!bullet) {
+        // Qt draws the level's own number with the text around it up to the numbers of other levels.
+        const qsizetype own = text.indexOf(QChar(char16_t(kLevelPlaceholder + level)));
+        const auto isPlace = [](QChar c) { return c.unicode() >= kLevelPlaceholder && c.unicode() < kLevelPlaceholder + kMaxListLevels; };
+        QString prefix;
+        QString suffix;
+        if (own >= 0) {
+            for (qsizetype at = own - 1; at >= 0 && !isPlace(text[at]); --at)
+                prefix.prepend(text[at]);
+            for (qsizetype at = own + 1; at < text.size() && !isPlace(text[at]); ++at)
+                suffix += text[at];
+        }
+        format->setNumberPrefix(prefix);
+        format->setNumberSuffix(suffix);
+    }
+    format->setProperty(ListLevel, level);
+    format->setProperty(ListLevelText, text);
+    format->setProperty(ListStart, start);
+    format->setProperty(ListNumberKind, definition.numberKind);
+    format->setProperty(ListFollow, definition.follow);
+    format->setProperty(ListNoRestart, definition.noRestart);
+    format->setProperty(ListLegal, definition.legal);
+    return true;
+}
+
+bool TReader::applyTableList()
+{
+    const int override = paragraph().listOverride;
+    const int level = paragraph().listLevel;
+    QTextListFormat format;
+    if (!tableListFormat(override, level, &format))
+        return false;
+    int documentList = m_documentLists.value(override);
+    if (documentList == 0) {
+        if (m_documentLists.size() >= 4096)
+            return false;
+        documentList = int(m_documentLists.size()) + 1;
+        m_documentLists.insert(override, documentList);
+    }
+    format.setProperty(ListOverride, documentList);
+    // One Qt list per level and run of numbering: an item of a level above
+    // starts the levels below it again.
+    QTextList*& list = m_levelLists[documentList * 16 + level];
+    if (list && list->format() == format)
+        list->add(m_cursor.block());
+    else
+        list = m_cursor.createList(format);
+    for (int deeper = level + 1; deeper < kMaxListLevels; ++deeper) {
+        const auto found = m_levelLists.find(documentList * 16 + deeper);
+        if (found != m_levelLists.end() && !found.value()->format().boolProperty(ListNoRestart))
+            m_levelLists.erase(found);
+    }
+    m_list = nullptr;
+    return true;
+}
 
 namespace {
 

@@ -2,6 +2,7 @@
 // rtf2text: list markers as shown, tables one line per row, nothing hidden.
 
 #include "Rtf.h"
+#include "RtfListNumbers.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -12,11 +13,15 @@
 namespace Rtf {
 namespace {
 
-QString markerOf(const QTextBlock& block)
+QString markerOf(const QTextBlock& block, const TListNumbers& numbers)
 {
     const QTextList* list = block.textList();
     if (!list)
         return QString();
+    if (numbers.isCounted(block)) {
+        const QString marker = numbers.markerOf(block);
+        return marker.isEmpty() ? QString() : marker + numbers.followOf(block);
+    }
     switch (list->format().style()) {
     case QTextListFormat::ListDisc: return QStringLiteral("\u2022\t");
     case QTextListFormat::ListCircle: return QStringLiteral("\u25e6\t");
@@ -27,9 +32,9 @@ QString markerOf(const QTextBlock& block)
     return number.isEmpty() ? QString() : number + u'\t';
 }
 
-QString blockText(const QTextBlock& block)
+QString blockText(const QTextBlock& block, const TListNumbers& numbers)
 {
-    QString text = markerOf(block);
+    QString text = markerOf(block, numbers);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (!fragment.isValid() || fragment.charFormat().objectType() == KeptTextObject)
@@ -41,11 +46,11 @@ QString blockText(const QTextBlock& block)
     return text;
 }
 
-void frameLines(const QTextFrame* frame, QStringList& lines, bool nested);
+void frameLines(const QTextFrame* frame, QStringList& lines, bool nested, const TListNumbers& numbers);
 
 // One line per row, cells separated by a tab; a cell's paragraphs are joined by
 // blanks, so a row stays one line. A table inside a cell is all blanks.
-void tableLines(const QTextTable* table, QStringList& lines, bool nested)
+void tableLines(const QTextTable* table, QStringList& lines, bool nested, const TListNumbers& numbers)
 {
     for (int row = 0; row < table->rows(); ++row) {
         QStringList cells;
@@ -62,10 +67,10 @@ void tableLines(const QTextTable* table, QStringList& lines, bool nested)
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
                 if (const QTextFrame* child = it.currentFrame()) {
                     QStringList inner;
-                    frameLines(child, inner, true);
+                    frameLines(child, inner, true, numbers);
                     parts << inner;
                 } else {
-                    parts << blockText(it.currentBlock());
+                    parts << blockText(it.currentBlock(), numbers);
                 }
             }
             parts.removeAll(QString());
@@ -79,10 +84,10 @@ void tableLines(const QTextTable* table, QStringList& lines, bool nested)
     }
 }
 
-void frameLines(const QTextFrame* frame, QStringList& lines, bool nested)
+void frameLines(const QTextFrame* frame, QStringList& lines, bool nested, const TListNumbers& numbers)
 {
     if (const auto* table = qobject_cast<const QTextTable*>(frame)) {
-        tableLines(table, lines, nested);
+        tableLines(table, lines, nested, numbers);
         return;
     }
     bool afterTable = false;
@@ -94,11 +99,11 @@ void frameLines(const QTextFrame* frame, QStringList& lines, bool nested)
                 own.clear();
             lines << own;
             own.clear();
-            frameLines(child, lines, nested);
+            frameLines(child, lines, nested, numbers);
             afterTable = true;
             continue;
         }
-        own << blockText(it.currentBlock());
+        own << blockText(it.currentBlock(), numbers);
     }
     // Nor is the empty paragraph that always follows a table at the end.
     if (afterTable && own.size() == 1 && own.first().isEmpty())
@@ -111,7 +116,8 @@ void frameLines(const QTextFrame* frame, QStringList& lines, bool nested)
 QString plainText(const QTextDocument& document)
 {
     QStringList lines;
-    frameLines(document.rootFrame(), lines, false);
+    const TListNumbers numbers(document);
+    frameLines(document.rootFrame(), lines, false, numbers);
     return lines.join(u'\n');
 }
 

@@ -58,8 +58,9 @@ struct TTokenSink
     void hexByte(int value) { reader.hexByte(value); }
     void unknownStarDestination()
     {
+        // The reader itself reads a few groups the tokens count as unknown; the word decides.
         reader.flushBytes();
-        reader.state().destination = TDestination::Skip;
+        reader.m_starPending = true;
     }
     void controlSymbol(char symbol) { reader.controlSymbol(symbol); }
     void text(const char* bytes, qsizetype count)
@@ -205,6 +206,14 @@ void TReader::controlSymbol(char symbol)
 
 void TReader::controlWord(const QByteArray& word, bool hasParameter, int parameter, qsizetype wordStart)
 {
+    if (m_starPending) {
+        m_starPending = false;
+        if (word != "listtable" && word != "listoverridetable") {
+            flushBytes();
+            state().destination = TDestination::Skip;
+            return;
+        }
+    }
     TGroupState& s = state();
     const TDestination dest = s.destination;
     if (dest == TDestination::Skip || dest == TDestination::Kept)
@@ -227,6 +236,10 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
             }
         } else if (dest == TDestination::FontTable) {
             m_fonts.unicodeCharacter();
+        } else if (dest == TDestination::LevelText) {
+            int code = parameter < 0 ? parameter + 65536 : parameter;
+            if (code >= 0 && code <= 0xFFFF)
+                levelTextItem(kUnicodeItem + code);
         } else if (dest == TDestination::NumberBefore || dest == TDestination::NumberAfter) {
             TParagraph& target = numberingParagraph();
             QString& text = dest == TDestination::NumberBefore ? target.numberPrefix : target.numberSuffix;
@@ -285,6 +298,15 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
     case TDestination::NumberBefore:
     case TDestination::NumberAfter:
         return;
+    case TDestination::ListTable:
+        listTableWord(word, hasParameter, parameter);
+        return;
+    case TDestination::ListOverrideTable:
+        listOverrideWord(word, hasParameter, parameter);
+        return;
+    case TDestination::LevelText:
+    case TDestination::LevelNumbers:
+        return;
     case TDestination::FieldInstruction:
         return;  // nested fields of the instruction are part of it
     default:
@@ -293,6 +315,16 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
 
     if (m_ignoredWords.contains(word))
         return;
+    if (word == "chftn") {
+        // A note's automatic mark shows its number where the note stands.
+        if (inText() && m_noteNumber < 1000000) {
+            ++m_noteNumber;
+            m_noteMark = true;
+            appendText(QString::number(m_noteNumber));
+            m_noteMark = false;
+        }
+        return;
+    }
     // Formatting words are most of a file; the object's own properties are none of the text's.
     if (dest != TDestination::Object && (characterWord(word, hasParameter, parameter) ||
                                          paragraphWord(word, hasParameter, parameter) ||
@@ -364,6 +396,10 @@ bool TReader::destinationWord(const QByteArray& word, qsizetype wordStart)
         if (target.listStyle == QTextListFormat::ListStyleUndefined)
             target.listStyle = QTextListFormat::ListDecimal;
         s.destination = TDestination::ParagraphNumbering;
+    } else if (word == "listtable") {
+        s.destination = TDestination::ListTable;
+    } else if (word == "listoverridetable") {
+        s.destination = TDestination::ListOverrideTable;
     } else if (word == "nesttableprops") {
         s.nestedRowProperties = true;
     } else if (Tokens::isSkippedDestination(word)) {
@@ -405,6 +441,8 @@ bool TReader::characterWord(const QByteArray& word, bool hasParameter, int param
         ch.strike = on;
     } else if (word == "v") {
         ch.hidden = on;
+    } else if (word == "protect") {
+        ch.protect = on;
     } else if (word == "super") {
         ch.verticalAlign = on ? 1 : 0;
     } else if (word == "sub") {
@@ -444,7 +482,10 @@ bool TReader::paragraphWord(const QByteArray& word, bool hasParameter, int param
         paragraph().rightTwips = qBound(-31680, parameter, 31680);
     } else if (word == "fi") {
         paragraph().firstTwips = qBound(-31680, parameter, 31680);
+    } else if (word == "ilvl") {
+        paragraph().listLevel = qBound(0, parameter, kMaxListLevels - 1);
     } else if (word == "ls") {
+        paragraph().listOverride = parameter;
         if (paragraph().listStyle == QTextListFormat::ListStyleUndefined) {
             paragraph().listStyle = QTextListFormat::ListDisc;
             paragraph().listFromMarker = true;
@@ -474,6 +515,8 @@ QByteArray TReader::codecOf(int fontNumber) const
 
 void TReader::textByte(char byte)
 {
+    if (m_starPending)
+        return;  // blanks between \* and its word
     if (m_skipChars > 0) {
         --m_skipChars;
         return;
@@ -491,6 +534,16 @@ void TReader::textByte(char byte)
         return;
     case TDestination::ColorTable:
         colorTableText(byte);
+        return;
+    case TDestination::LevelText:
+        levelTextItem(static_cast<unsigned char>(byte));
+        return;
+    case TDestination::LevelNumbers:
+        if (!m_listDefinitions.empty() && !m_listDefinitions.back().levels.empty()) {
+            QByteArray& places = m_listDefinitions.back().levels.back().numberPlaces;
+            if (byte != ';' && places.size() < kMaxListLevels)
+                places += byte;
+        }
         return;
     case TDestination::FieldInstruction:
         if (m_fieldInstruction.size() < 4096)
@@ -580,6 +633,10 @@ QTextCharFormat TReader::charFormat(const TCharState& ch) const
         format.setBackground(m_colors[size_t(ch.background)]);
     if (ch.hidden)
         format.setProperty(HiddenText, true);
+    if (ch.protect)
+        format.setProperty(ProtectedText, true);
+    if (m_noteMark)
+        format.setProperty(NoteMark, true);
     if (!m_fieldHref.isEmpty() && state().destination == TDestination::FieldResult) {
         format.setAnchor(true);
         format.setAnchorHref(m_fieldHref);

@@ -42,6 +42,10 @@ enum class TDestination {
     NumberAfter,         // {\pntxta ...}
     Object,      // \object: only its \result is shown
     Kept,        // footnote or annotation: kept verbatim out of the text flow
+    ListTable,          // {\*\listtable ...}
+    ListOverrideTable,  // {\*\listoverridetable ...}
+    LevelText,          // {\leveltext ...} of a list level
+    LevelNumbers,       // {\levelnumbers ...} of a list level
 };
 
 struct TCharState
@@ -51,6 +55,7 @@ struct TCharState
     bool underline = false;
     bool strike = false;
     bool hidden = false;
+    bool protect = false;
     int verticalAlign = 0;  // 0 normal, 1 super, -1 sub
     int font = -1;
     int halfPoints = 24;
@@ -70,6 +75,8 @@ struct TParagraph
     QString numberSuffix;
     bool inTable = false;
     int nestingLevel = 0;  // \itap
+    int listOverride = 0;  // \ls
+    int listLevel = 0;     // \ilvl
 };
 
 struct TGroupState
@@ -103,6 +110,36 @@ struct TPicture
     char nibble = 0;
 };
 
+// A level of a list of the list table as the file gives it.
+struct TListLevel
+{
+    int numberKind = 0;  // \levelnfc
+    int start = 1;
+    int follow = 0;
+    bool noRestart = false;
+    bool legal = false;
+    int font = -1;
+    std::vector<int> text;    // \leveltext: bytes 0 to 255, \u characters as kUnicodeItem + code
+    QByteArray numberPlaces;  // \levelnumbers
+    bool textGiven = false;
+};
+constexpr int kUnicodeItem = 0x10000;
+constexpr int kMaxListLevels = 9;
+
+struct TListDefinition
+{
+    int id = 0;
+    std::vector<TListLevel> levels;
+};
+
+struct TListOverride
+{
+    int listId = 0;
+    int number = 0;                // \ls
+    std::vector<int> startAt;      // by level; 0: as the list says
+    int overrideLevels = 0;        // \lfolevel groups so far
+    bool startGiven = false;       // \listoverridestartat of the current \lfolevel
+};
 
 struct TCellDefinition
 {
@@ -183,6 +220,12 @@ private:
     QTextCharFormat charFormat(const TCharState& chars) const;
     QTextBlockFormat blockFormat() const;
     void applyListToCurrentBlock();
+    bool applyTableList();
+    bool tableListFormat(int override, int level, QTextListFormat* format) const;
+    QString levelText(const TListLevel& level) const;
+    void listTableWord(const QByteArray& word, bool hasParameter, int parameter);
+    void listOverrideWord(const QByteArray& word, bool hasParameter, int parameter);
+    void levelTextItem(int item);
     QByteArray codecOf(int fontNumber) const;
 
     void colorTableWord(const QByteArray& word, int parameter);
@@ -236,6 +279,13 @@ private:
     qint64 m_pixelBytes = 0;
 
     QString m_markerText;  // of \listtext or \pntext, for lists known by \ls only
+    bool m_starPending = false;  // a \* waits for its word
+    std::vector<TListDefinition> m_listDefinitions;
+    std::vector<TListOverride> m_listOverrides;
+    QHash<int, int> m_documentLists;    // \ls to the document's list number
+    QHash<int, QTextList*> m_levelLists;  // document list * 16 + level to the list its items join
+    int m_noteNumber = 0;
+    bool m_noteMark = false;  // the text appended now is a note's number
     int m_pendingBreaks = 0;
     bool m_blockHasContent = false;
     QTextList* m_list = nullptr;

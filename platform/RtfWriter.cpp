@@ -1,6 +1,7 @@
 #include "Rtf.h"
 
 #include "CodePage1252.h"
+#include "RtfListNumbers.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -14,7 +15,10 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace Rtf {
@@ -28,9 +32,18 @@ struct TRunState
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool protect = false;
     int verticalAlign = 0;
     int foreground = 0;
     int background = 0;
+};
+
+// A list of the document's list table as it is written: its levels as the
+// first item of each level shows them.
+struct TWrittenList
+{
+    int documentList = 0;
+    std::array<std::optional<QTextListFormat>, 9> levels;
 };
 
 // A font name as the font table can carry it: no control characters, no
@@ -75,6 +88,8 @@ private:
     void writeHeader();
     void writeBlock(const QTextBlock& block, int nesting, const char* endMark);
     void writeListMarker(const QTextBlock& block, QTextList* list);
+    int tableListIndex(const QTextListFormat& format);
+    QByteArray listTables() const;
     void writeRunFormat(const QTextCharFormat& format);
     void writeText(const QString& text);
     void writeImage(const QTextImageFormat& format);
@@ -100,6 +115,8 @@ private:
     TRunState m_stateBeforeField;
     QString m_fieldHref;
     bool m_inRun = false;  // writing document text (not a table entry or marker)
+    std::unique_ptr<TListNumbers> m_numbers;
+    std::vector<TWrittenList> m_lists;
 };
 
 int TWriter::fontIndex(const QString& family)
@@ -172,6 +189,7 @@ void TWriter::writeHeader()
         m_out += "}";
         lineBreak();
     }
+    m_out += listTables();
     m_out += "\\viewkind4\\uc1 ";
     lineBreak();
 }
@@ -205,7 +223,7 @@ void TWriter::writeListMarker(const QTextBlock& block, QTextList* list)
     const QString prefix = listFormat.hasProperty(QTextFormat::ListNumberPrefix) ? listFormat.numberPrefix() : QString();
     const QString suffix = listFormat.hasProperty(QTextFormat::ListNumberSuffix) ? listFormat.numberSuffix()
                                                                                 : QStringLiteral(".");
-    QString marker = list->itemText(block);
+    QString marker = m_numbers->isCounted(block) ? m_numbers->markerOf(block) : list->itemText(block);
     m_out += "{\\pntext\\f0 ";
     m_needSpace = false;
     writeText(marker);
@@ -234,6 +252,7 @@ void TWriter::writeRunFormat(const QTextCharFormat& format)
     next.italic = format.fontItalic();
     next.underline = format.fontUnderline();
     next.strike = format.fontStrikeOut();
+    next.protect = format.boolProperty(ProtectedText);
     next.verticalAlign = format.verticalAlignment() == QTextCharFormat::AlignSuperScript ? 1
                          : format.verticalAlignment() == QTextCharFormat::AlignSubScript ? -1
                                                                                          : 0;
@@ -248,6 +267,8 @@ void TWriter::writeRunFormat(const QTextCharFormat& format)
         word(next.underline ? "\\ul" : "\\ulnone");
     if (next.strike != m_state.strike)
         word(next.strike ? "\\strike" : "\\strike0");
+    if (next.protect != m_state.protect)
+        word(next.protect ? "\\protect" : "\\protect0");
     if (next.verticalAlign != m_state.verticalAlign)
         word(next.verticalAlign > 0 ? "\\super" : next.verticalAlign < 0 ? "\\sub" : "\\nosupersub");
     if (next.foreground != m_state.foreground)
@@ -438,8 +459,13 @@ void TWriter::writeBlock(const QTextBlock& block, int nesting, const char* endMa
         m_out += "\\itap" + QByteArray::number(nesting);
     m_needSpace = true;
     QTextList* list = block.textList();
-    if (list)
+    if (list) {
         writeListMarker(block, list);
+        if (list->format().hasProperty(ListOverride)) {
+            word("\\ls", tableListIndex(list->format()));
+            word("\\ilvl", qBound(0, list->format().intProperty(ListLevel), 8));
+        }
+    }
     switch (format.alignment() & Qt::AlignHorizontal_Mask) {
     case Qt::AlignRight: word("\\qr"); break;
     case Qt::AlignHCenter: word("\\qc"); break;
@@ -478,6 +504,11 @@ void TWriter::writeBlock(const QTextBlock& block, int nesting, const char* endMa
             continue;
         }
         writeRunFormat(charFormat);
+        if (charFormat.boolProperty(NoteMark)) {
+            // The number is the reader's to count again.
+            word("\\chftn");
+            continue;
+        }
         m_inRun = true;
         writeText(fragment.text());
         m_inRun = false;
@@ -603,9 +634,100 @@ void TWriter::writeFrame(const QTextFrame* frame, int nesting)
     }
 }
 
+int TWriter::tableListIndex(const QTextListFormat& format)
+{
+    const int documentList = format.intProperty(ListOverride);
+    const size_t level = size_t(qBound(0, format.intProperty(ListLevel), 8));
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        if (m_lists[i].documentList == documentList) {
+            if (!m_lists[i].levels[level])
+                m_lists[i].levels[level] = format;
+            return int(i) + 1;
+        }
+    }
+    TWrittenList written;
+    written.documentList = documentList;
+    written.levels[level] = format;
+    m_lists.push_back(written);
+    return int(m_lists.size());
+}
+
+namespace {
+
+QByteArray hexByte(int value)
+{
+    static const char kHex[] = "0123456789abcdef";
+    return QByteArray("\\'") + kHex[(value >> 4) & 15] + kHex[value & 15];
+}
+
+// A level's marker as \leveltext: its length first, the numbers' places as the bytes 0 to 8.
+QByteArray levelTextGroup(const QString& text, QByteArray* places)
+{
+    QByteArray items;
+    int length = 0;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (length >= 250)
+            break;
+        ++length;
+        if (c >= kLevelPlaceholder && c < kLevelPlaceholder + 9) {
+            items += hexByte(c - kLevelPlaceholder);
+            *places += hexByte(length);
+        } else if (c >= 0x20 && c < 0x80 && c != u'\\' && c != u'{' && c != u'}' && c != u';') {
+            items += char(c);
+        } else {
+            items += "\\u" + QByteArray::number(qint16(c)) + " ?";
+        }
+    }
+    return "{\\leveltext" + hexByte(length) + items + ";}";
+}
+
+}  // namespace
+
+QByteArray TWriter::listTables() const
+{
+    if (m_lists.empty())
+        return QByteArray();
+    QByteArray tables = "{\\*\\listtable";
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        const QByteArray id = QByteArray::number(int(i) + 1);
+        tables += "\r\n{\\list\\listtemplateid" + id;
+        int last = 0;
+        for (int level = 0; level < 9; ++level) {
+            if (m_lists[i].levels[size_t(level)])
+                last = level;
+        }
+        for (int level = 0; level <= last; ++level) {
+            const std::optional<QTextListFormat>& format = m_lists[i].levels[size_t(level)];
+            const int kind = format ? format->intProperty(ListNumberKind) : 0;
+            QByteArray places;
+            const QString text = format ? format->stringProperty(ListLevelText)
+                                        : QChar(char16_t(kLevelPlaceholder + level)) + QStringLiteral(".");
+            const QByteArray textGroup = levelTextGroup(text, &places);
+            tables += "{\\listlevel\\levelnfc" + QByteArray::number(kind) + "\\levelnfcn" + QByteArray::number(kind) +
+                      "\\leveljc0\\leveljcn0\\levelfollow" + QByteArray::number(format ? format->intProperty(ListFollow) : 0) +
+                      "\\levelstartat" + QByteArray::number(format && format->hasProperty(ListStart) ? format->intProperty(ListStart) : 1);
+            if (format && format->boolProperty(ListNoRestart))
+                tables += "\\levelnorestart1";
+            if (format && format->boolProperty(ListLegal))
+                tables += "\\levellegal1";
+            tables += textGroup + "{\\levelnumbers" + places + ";}\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+        }
+        tables += "\\listid" + id + "}";
+    }
+    tables += "}\r\n{\\*\\listoverridetable";
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+        const QByteArray id = QByteArray::number(int(i) + 1);
+        tables += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
+    }
+    tables += "}\r\n";
+    return tables;
+}
+
 QByteArray TWriter::write()
 {
     collectTables();
+    m_numbers = std::make_unique<TListNumbers>(m_doc);
     // The body first: cell backgrounds join the colour table as the rows are written.
     writeFrame(m_doc.rootFrame(), 0);
     m_out += "}\r\n";

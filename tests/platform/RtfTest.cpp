@@ -31,6 +31,19 @@ QString describe(const QTextDocument& doc)
                    .arg(b.textIndent())
                    .arg(block.textList() ? int(block.textList()->format().style()) : 0)
                    .arg(block.textList() ? block.textList()->itemText(block) : QString());
+        if (const QTextList* list = block.textList(); list && list->format().hasProperty(Rtf::ListOverride)) {
+            const QTextListFormat l = list->format();
+            out += QStringLiteral("[list %1 level %2 indent %3 text %4 start %5 kind %6 follow %7 %8%9]")
+                       .arg(l.intProperty(Rtf::ListOverride))
+                       .arg(l.intProperty(Rtf::ListLevel))
+                       .arg(l.indent())
+                       .arg(l.stringProperty(Rtf::ListLevelText).toUtf8().toHex())
+                       .arg(l.intProperty(Rtf::ListStart))
+                       .arg(l.intProperty(Rtf::ListNumberKind))
+                       .arg(l.intProperty(Rtf::ListFollow))
+                       .arg(l.boolProperty(Rtf::ListNoRestart))
+                       .arg(l.boolProperty(Rtf::ListLegal));
+        }
         if (block.length() <= 1)
             out += QStringLiteral("{empty line %1 pt}").arg(block.charFormat().fontPointSize());
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -55,6 +68,10 @@ QString describe(const QTextDocument& doc)
                            .arg(pixels.isNull() ? 0u : pixels.pixel(0, 0), 0, 16);
                 continue;
             }
+            if (c.boolProperty(Rtf::ProtectedText))
+                out += QStringLiteral("{protected}");
+            if (c.boolProperty(Rtf::NoteMark))
+                out += QStringLiteral("{note mark}");
             out += QStringLiteral("{%1|%2|%3|b%4i%5u%6s%7v%8|fg%9|bg%10|%11}")
                        .arg(f.text(), c.fontFamilies().toStringList().value(0))
                        .arg(c.fontPointSize())
@@ -81,6 +98,49 @@ QTextCharFormat baseFormat()
 }
 
 using TBuild = std::function<void(QTextCursor&)>;
+
+// A document of one list (id 7) with the given levels; \ls1 and any further
+// overrides given point to it.
+QByteArray listDocument(const QByteArray& levels, const QByteArray& body, const QByteArray& overrides = QByteArray())
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+           "{\\f1\\fbidi\\fnil\\fcharset2 Symbol;}{\\f2\\fmodern\\fcharset0 Courier New;}"
+           "{\\f3\\fnil\\fcharset2 Wingdings;}}\r\n"
+           "{\\*\\listtable{\\list\\listtemplateid-12{\\*\\listname Steps;}" +
+           levels + "\\listid7}}\r\n{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls1}" +
+           overrides + "}\r\n" + body + "}";
+}
+
+// A list level: number format, \leveltext and \levelnumbers as the file spells them.
+QByteArray level(int kind, const QByteArray& text, const QByteArray& numbers, const QByteArray& more = QByteArray())
+{
+    return "{\\listlevel\\levelnfc" + QByteArray::number(kind) + "\\leveljc0\\levelfollow0\\levelstartat1" + more +
+           "{\\leveltext\\leveltemplateid67698703" + text + ";}{\\levelnumbers" + numbers + ";}\\fi-360\\li720}";
+}
+
+QByteArray item(int override, int depth, const QByteArray& text)
+{
+    return "\\pard\\plain\\fi-360\\li720\\ls" + QByteArray::number(override) + "\\ilvl" + QByteArray::number(depth) +
+           "\\f0 " + text + "\\par\r\n";
+}
+
+QByteArray paragraph(const QByteArray& text)
+{
+    return "\\pard\\plain\\f0 " + text + "\\par\r\n";
+}
+
+// Read, write, read: the same document, and a second write gives the same bytes.
+void checkRoundTrip(const QByteArray& rtf)
+{
+    QTextDocument first;
+    Rtf::readRtf(rtf, first);
+    const QByteArray once = Rtf::writeRtf(first);
+    QTextDocument second;
+    Rtf::readRtf(once, second);
+    QCOMPARE(describe(second), describe(first));
+    QCOMPARE(Rtf::plainText(second), Rtf::plainText(first));
+    QCOMPARE(Rtf::writeRtf(second), once);
+}
 
 }  // namespace
 
@@ -392,14 +452,14 @@ private Q_SLOTS:
 
         const QByteArray notes = readAll(FV_TEST_DATA "/rtf/notes-and-comments.rtf");
         Rtf::readRtf(notes, doc);
-        QCOMPARE(Rtf::plainText(doc), QStringLiteral("Main text goes on.\nAn annotated word."));
+        QCOMPARE(Rtf::plainText(doc), QStringLiteral("Main text1 goes on.\nAn annotated word."));
         QTextCursor(&doc).insertText("Edited: ");
         const QByteArray again = Rtf::writeRtf(doc);
         QVERIFY2(again.contains("{\\footnote\\pard\\plain\\f0\\fs20{\\super\\chftn} The note itself.}"), again.constData());
         QVERIFY(again.contains("{\\*\\annotation{\\*\\atnref 1}\\pard\\plain\\f0 A comment.}"));
         QTextDocument read;
         Rtf::readRtf(again, read);
-        QCOMPARE(Rtf::plainText(read), QStringLiteral("Edited: Main text goes on.\nAn annotated word."));
+        QCOMPARE(Rtf::plainText(read), QStringLiteral("Edited: Main text1 goes on.\nAn annotated word."));
         QCOMPARE(Rtf::writeRtf(read), again);
     }
 
@@ -503,6 +563,129 @@ private Q_SLOTS:
         QTextDocument doc;
         Rtf::readRtf(rtf, doc);
         QVERIFY2(doc.toPlainText().contains(contains), qPrintable(doc.toPlainText()));
+    }
+
+    // Lists of a list table: kind, start, number format and level texts from
+    // the table, counted through the document as word processors count.
+    void listTablesGiveTheMarkersAsShown_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("text");
+        const QByteArray decimal = level(0, "\\'02\\'00.", "\\'01");
+        const QByteArray outline = decimal + level(0, "\\'04\\'00.\\'01.", "\\'01\\'03") +
+                                   level(0, "\\'06\\'00.\\'01.\\'02.", "\\'01\\'03\\'05");
+        QTest::newRow("numbers go on after other paragraphs")
+            << listDocument(decimal, item(1, 0, "one") + item(1, 0, "two") + paragraph("between") + item(1, 0, "three"))
+            << "1.\tone\n2.\ttwo\nbetween\n3.\tthree";
+        QTest::newRow("numbers go on after a table")
+            << listDocument(decimal, item(1, 0, "one") +
+                                         "\\trowd\\cellx2000\\cellx4000\\pard\\intbl a\\cell b\\cell\\row\r\n" +
+                                         item(1, 0, "two"))
+            << "1.\tone\na\tb\n2.\ttwo";
+        QTest::newRow("a new override starts again")
+            << listDocument(decimal, item(1, 0, "one") + item(1, 0, "two") + item(2, 0, "again") + item(1, 0, "three"),
+                            "{\\listoverride\\listid7\\listoverridecount0\\ls2}")
+            << "1.\tone\n2.\ttwo\n1.\tagain\n3.\tthree";
+        QTest::newRow("three levels")
+            << listDocument(outline, item(1, 0, "a") + item(1, 1, "b") + item(1, 2, "c") + item(1, 2, "d") +
+                                         item(1, 1, "e") + item(1, 2, "f") + item(1, 0, "g") + item(1, 1, "h"))
+            << "1.\ta\n1.1.\tb\n1.1.1.\tc\n1.1.2.\td\n1.2.\te\n1.2.1.\tf\n2.\tg\n2.1.\th";
+        QTest::newRow("letters with a parenthesis")
+            << listDocument(level(4, "\\'02\\'00)", "\\'01"), item(1, 0, "x") + item(1, 0, "y"))
+            << "a)\tx\nb)\ty";
+        QTest::newRow("Roman numbers from a start")
+            << listDocument(level(1, "\\'02\\'00.", "\\'01", "\\levelstartat4"), item(1, 0, "x") + item(1, 0, "y"))
+            << "IV.\tx\nV.\ty";
+        QTest::newRow("capitals and small Roman on two levels")
+            << listDocument(level(3, "\\'02\\'00.", "\\'01") + level(2, "\\'03(\\'01)", "\\'02"),
+                            item(1, 0, "x") + item(1, 1, "y") + item(1, 1, "z"))
+            << "A.\tx\n(i)\ty\n(ii)\tz";
+        QTest::newRow("start of an override")
+            << listDocument(decimal, item(2, 0, "x"),
+                            "{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat5}\\ls2}")
+            << "5.\tx";
+        QTest::newRow("bullets of symbol fonts")
+            << listDocument(level(23, "\\'01\\u-3913 ?", "", "\\f1") + level(23, "\\'01o", "", "\\f2") +
+                                level(23, "\\'01\\'a7", "", "\\f3"),
+                            item(1, 0, "dot") + item(1, 1, "circle") + item(1, 2, "square"))
+            << "\u2022\tdot\no\tcircle\n\u25aa\tsquare";
+        QTest::newRow("blank or nothing after the marker")
+            << listDocument(level(0, "\\'02\\'00.", "\\'01", "\\levelfollow1") +
+                                level(4, "\\'02\\'01)", "\\'01", "\\levelfollow2"),
+                            item(1, 0, "blank") + item(1, 1, "nothing"))
+            << "1. blank\na)nothing";
+        QTest::newRow("legal numbers under Roman ones")
+            << listDocument(level(1, "\\'02\\'00.", "\\'01") + level(0, "\\'03\\'00.\\'01", "\\'01\\'03", "\\levellegal1"),
+                            item(1, 0, "x") + item(1, 1, "y"))
+            << "I.\tx\n1.1\ty";
+        QTest::newRow("the marker the writer put before the text does not count")
+            << listDocument(decimal, "{\\listtext\\pard\\plain\\f0 9.\\tab}" + item(1, 0, "one"))
+            << "1.\tone";
+        QTest::newRow("an override the table lacks goes by the marker")
+            << listDocument(decimal, "{\\listtext\\pard\\plain\\f0 b)\\tab}" + item(5, 0, "x"))
+            << "a)\tx";
+        QTest::newRow("old paragraph numbering stays")
+            << listDocument(decimal, "\\pard{\\pntext\\f0 1)\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta )}}"
+                                     "\\fi-360\\li720 One\\par\r\n{\\pntext\\f0 2)\\tab}Two\\par\r\n")
+            << "1)\tOne\n2)\tTwo";
+    }
+    void listTablesGiveTheMarkersAsShown()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, text);
+        QCOMPARE(Rtf::rtfToPlainText(rtf), text);
+        checkRoundTrip(rtf);
+        QTextDocument doc;
+        Rtf::readRtf(rtf, doc);
+        QTextDocument again;
+        Rtf::readRtf(Rtf::writeRtf(doc), again);
+        QCOMPARE(Rtf::plainText(again), text);
+    }
+
+    // Each level is a list of its own, one indent further in; a level starts a
+    // new list after an item of a level above it.
+    void listLevelsNest()
+    {
+        const QByteArray levels = level(0, "\\'02\\'00.", "\\'01") + level(4, "\\'02\\'01)", "\\'01");
+        QTextDocument doc;
+        Rtf::readRtf(listDocument(levels, item(1, 0, "a") + item(1, 1, "b") + item(1, 1, "c") + item(1, 0, "d") +
+                                              item(1, 1, "e")),
+                     doc);
+        QList<QTextList*> lists;
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+            lists << block.textList();
+        QCOMPARE(lists.size(), 5);
+        QVERIFY(lists[0] && lists[0] == lists[3]);
+        QVERIFY(lists[1] && lists[1] == lists[2]);
+        QVERIFY(lists[4] && lists[4] != lists[1]);
+        QCOMPARE(lists[0]->format().indent(), 1);
+        QCOMPARE(lists[1]->format().indent(), 2);
+        QCOMPARE(lists[1]->format().style(), QTextListFormat::ListLowerAlpha);
+        QCOMPARE(lists[1]->format().numberSuffix(), QStringLiteral(")"));
+        QCOMPARE(lists[4]->itemText(doc.findBlockByNumber(4)), QStringLiteral("a)"));
+        // Written back, the file has its list table and the paragraphs their list and level.
+        const QByteArray written = Rtf::writeRtf(doc);
+        QVERIFY2(written.contains("{\\*\\listtable") && written.contains("{\\listoverride\\listid1\\listoverridecount0\\ls1}"),
+                 written.constData());
+        QVERIFY(written.contains("\\ls1\\ilvl1"));
+        QVERIFY(written.contains("{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}"));
+    }
+
+    // The protected mark of a file's text stays on that text and goes back to the file.
+    void protectedTextIsKept()
+    {
+        const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\f0 open {\\protect locked} open\\par}";
+        QTextDocument doc;
+        Rtf::readRtf(rtf, doc);
+        QCOMPARE(Rtf::plainText(doc), QStringLiteral("open locked open"));
+        QTextCursor cursor(&doc);
+        cursor.setPosition(7);
+        QVERIFY(cursor.charFormat().boolProperty(Rtf::ProtectedText));
+        cursor.setPosition(3);
+        QVERIFY(!cursor.charFormat().boolProperty(Rtf::ProtectedText));
+        const QByteArray written = Rtf::writeRtf(doc);
+        QVERIFY2(written.contains("\\protect locked\\protect0"), written.constData());
+        checkRoundTrip(rtf);
     }
 };
 
