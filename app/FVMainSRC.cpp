@@ -1203,10 +1203,9 @@ void TForm1::buildCommandTable()
     for (QAction* edit : addElementCommands(*m_commands, *m_editCommands))
         connect(edit, &QAction::triggered, m_search, &TSearch::setIdle);
     m_menus->addCommandsFromTable();
-    // A running search holds every key until it stops; a window still being made takes none.
-    m_keys = new TKeyDispatcher(*m_commands, *this, [this]() {
-        return m_state.windowBeingCreated || m_search->searchState() == kSearchRunning;
-    });
+    // A running search holds every key but its stop until it ends; a window still being made takes none.
+    m_commands->setBusy([this]() { return m_search->searchState() == kSearchRunning; });
+    m_keys = new TKeyDispatcher(*m_commands, *this, [this]() { return m_state.windowBeingCreated; });
 }
 
 void TForm1::symbolPressed(Qt::MouseButton button, const QPoint& global)

@@ -45,6 +45,14 @@ QAction* TCommandTable::action(const QString& objectName) const
     return nullptr;
 }
 
+QString TCommandTable::commandOf(const QAction* action) const
+{
+    const auto row = m_rows.constFind(action);
+    if (row == m_rows.cend())
+        return QString();
+    return row->sameAs.isEmpty() ? row->objectName : row->sameAs;
+}
+
 QList<QKeySequence> TCommandTable::keys(const QAction* action) const
 {
     return m_rows.value(action).keys;
@@ -83,10 +91,11 @@ QAction* TCommandTable::commandForKey(QKeyCombination key, QWidget* target)
 {
     m_keyTarget = target ? target : QApplication::focusWidget();
     const QKeySequence pressed(key);
+    const bool busy = m_busy && m_busy();
     QAction* found = nullptr;
     for (QAction* action : std::as_const(m_actions)) {
         const TCommandRow& row = m_rows[action];
-        if (!row.keys.contains(pressed) || !enabledNow(action))
+        if (!row.keys.contains(pressed) || (busy && !row.whileBusy) || !enabledNow(action))
             continue;
         if (row.keyEnabled && !row.keyEnabled())
             continue;

@@ -30,6 +30,8 @@ struct TCommandRow
     std::function<void()> run;
     std::function<bool()> checked;     // set: the command is a switch
     QString waitsFor;                  // a command that a later version brings: disabled, with this hint
+    bool whileBusy = false;            // its key acts while the window is busy (a search running)
+    QString sameAs;                    // another menu's entry of the command of that name
 };
 
 // Every command of the main window as one QAction each, in one list. Menus
@@ -44,6 +46,10 @@ public:
 
     QAction* add(TCommandRow row);
     QAction* action(const QString& objectName) const;
+    // The command an action runs: its own name, or the name of the command it repeats in another menu.
+    QString commandOf(const QAction* action) const;
+    // While busy() holds, only the rows marked whileBusy take keys.
+    void setBusy(std::function<bool()> busy) { m_busy = std::move(busy); }
     const QList<QAction*>& actions() const { return m_actions; }
     QList<QKeySequence> keys(const QAction* action) const;
     bool enabledNow(const QAction* action) const;
@@ -70,5 +76,6 @@ public:
 private:
     QList<QAction*> m_actions;
     QWidget* m_keyTarget = nullptr;
+    std::function<bool()> m_busy;
     QHash<const QAction*, TCommandRow> m_rows;
 };

@@ -2,20 +2,12 @@
 
 #include "commands/CommandTable.h"
 #include "pages/EditCommands.h"
+#include "pages/ElementKeys.h"
 #include "pages/PageElements.h"
 #include "pages/TextFormat.h"
 
 #include <QLineEdit>
 #include <QTextEdit>
-
-namespace {
-
-QKeySequence key(QKeyCombination combination)
-{
-    return QKeySequence(combination);
-}
-
-}  // namespace
 
 QList<QAction*> addElementCommands(TCommandTable& table, TEditCommands& edit)
 {
@@ -34,31 +26,41 @@ QList<QAction*> addElementCommands(TCommandTable& table, TEditCommands& edit)
 
     // Pasting as text and Ctrl+I are the window's, as far as the search is concerned.
     QList<QAction*> edits;
-    edits << table.add({"keyBold", "&Bold", {key(Qt::CTRL | Qt::Key_B), key(Qt::CTRL | Qt::Key_F)}, true, inElement, {},
+    edits << table.add({"keyBold", "&Bold", ElementKeys::keysOf("keyBold"), true, inElement, {},
                style(TStyle::Bold), {}, {}});
-    edits << table.add({"keyItalic", "&Italic", {key(Qt::CTRL | Qt::Key_K), key(Qt::ALT | Qt::Key_I)}, true, inElement, {},
+    edits << table.add({"keyItalic", "&Italic", ElementKeys::keysOf("keyItalic"), true, inElement, {},
                style(TStyle::Italic), {}, {}});
-    edits << table.add({"keyUnderline", "&Underline", {key(Qt::CTRL | Qt::Key_U)}, true, inElement, {},
+    edits << table.add({"keyUnderline", "&Underline", ElementKeys::keysOf("keyUnderline"), true, inElement, {},
                style(TStyle::Underline), {}, {}});
-    edits << table.add({"keyStrike", "&Strike", {key(Qt::CTRL | Qt::Key_D)}, true, inElement, {}, style(TStyle::Strike), {},
+    edits << table.add({"keyStrike", "&Strike", ElementKeys::keysOf("keyStrike"), true, inElement, {}, style(TStyle::Strike), {},
                {}});
-    edits << table.add({"keyLeft", "&Left justified", {key(Qt::CTRL | Qt::Key_L)}, true, inElement, {},
+    edits << table.add({"keyLeft", "&Left justified", ElementKeys::keysOf("keyLeft"), true, inElement, {},
                [&edit, field]() { edit.alignLeft(field()); }, {}, {}});
-    edits << table.add({"keyIndent", "&Indent", {key(Qt::CTRL | Qt::Key_Tab)}, true, inElement, {},
+    edits << table.add({"keyIndent", "&Indent", ElementKeys::keysOf("keyIndent"), true, inElement, {},
                [&edit, field]() { edit.indent(field()); }, {}, {}});
-    edits << table.add({"keyUnindent", "U&n-Indent", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}, true, inElement, {},
+    edits << table.add({"keyUnindent", "U&n-Indent", ElementKeys::keysOf("keyUnindent"), true, inElement, {},
                [&edit, field]() { edit.unindent(field()); }, {}, {}});
-    edits << table.add({"keyBullets", "Bu&llets", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, true, inElement, {},
+    edits << table.add({"keyBullets", "Bu&llets", ElementKeys::keysOf("keyBullets"), true, inElement, {},
                [&edit, field]() { edit.toggleBullets(field()); }, {}, {}});
-    edits << table.add({"keyFontBigger", "&Font bigger", {key(Qt::CTRL | Qt::Key_Plus)}, true, inElement, {},
+    edits << table.add({"keyFontBigger", "&Font bigger", ElementKeys::keysOf("keyFontBigger"), true, inElement, {},
                [&edit, field]() { edit.changeFontSize(field(), 1); }, {}, {}});
-    edits << table.add({"keyFontSmaller", "Font s&maller", {key(Qt::CTRL | Qt::Key_Minus)}, true, inElement, {},
+    edits << table.add({"keyFontSmaller", "Font s&maller", ElementKeys::keysOf("keyFontSmaller"), true, inElement, {},
                [&edit, field]() { edit.changeFontSize(field(), -1); }, {}, {}});
-    edits << table.add({"keyRestoreStandard", "&Restore Standard", {key(Qt::CTRL | Qt::Key_N)}, true, inElement, {},
+    edits << table.add({"keyRestoreStandard", "&Restore Standard", ElementKeys::keysOf("keyRestoreStandard"), true, inElement, {},
                [&edit, element]() { edit.restoreStandard(element()); }, {}, {}});
-    table.add({"keyPasteTextOnly", "Paste (&Text only)", {key(Qt::CTRL | Qt::SHIFT | Qt::Key_V)}, true, inElement,
+    table.add({"keyPasteTextOnly", "Paste (&Text only)", ElementKeys::keysOf("keyPasteTextOnly"), true, inElement,
                {}, [&edit, element]() { edit.pasteTextOnly(element()); }, {}, {}});
+    edits << table.add({"keyUndo", "&Undo", ElementKeys::keysOf("keyUndo"), true, inElement, {},
+                        [&edit, element]() { edit.undo(element()); }, {}, {}});
+    edits << table.add({"keyCut", "&Cut", ElementKeys::keysOf("keyCut"), true, inElement, {},
+                        [&edit, element]() { edit.cut(element()); }, {}, {}});
+    table.add({"keyCopy", "C&opy", ElementKeys::keysOf("keyCopy"), true, inElement, {},
+               [&edit, element]() { edit.copy(element()); }, {}, {}});
+    edits << table.add({"keyPaste", "&Paste", ElementKeys::keysOf("keyPaste"), true, inElement, {},
+                        [&edit, element]() { edit.paste(element()); }, {}, {}});
+    table.add({"keySelectAll", "Select &All", ElementKeys::keysOf("keySelectAll"), true, inElement, {},
+               [&edit, element]() { edit.selectAll(element()); }, {}, {}});
     // Ctrl+I would type a Tab into a field; the key is taken and does nothing.
-    table.add({"keyNoTab", "", {key(Qt::CTRL | Qt::Key_I)}, false, inElement, {}, []() {}, {}, {}});
+    table.add({"keyNoTab", "", ElementKeys::keysOf("keyNoTab"), false, inElement, {}, []() {}, {}, {}});
     return edits;
 }

@@ -134,7 +134,7 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
 
     // The symbol menu, also the tray's.
     table.add({"mnuSymbolStayOnTop", "Stay On &Top", {key(Qt::ALT | Qt::Key_T)}, true, {}, {}, p.stayOnTop,
-               stayOnTopOn, {}});
+               stayOnTopOn, {}, false, "mnuStayOnTop"});
     table.add({"mnuConfigurePlugins", "Configure Pl&ugins", {}, true,
                [notFreeform, damaged = p.pluginsDamaged]() { return notFreeform() && !(damaged && damaged()); }, {},
                [&dialogs]() { dialogs.ConfigIt(kPluginsPage, nullptr); }, {}, {}});
@@ -143,14 +143,32 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
     table.add({"mnuNewDate", "&New Date", {}, true, {}, {}, [&calendar = parts.calendar]() { calendar.newDate(); },
                {}, {}});
     table.add({"mnuRestore", "&Restore", {}, true, {}, {}, [&shell]() { shell.restoreFolivo(false); }, {}, {}});
-    table.add({"mnuSymbolMinimize", "&Minimize", {key(Qt::Key_F12)}, true, {}, {}, p.minimize, {}, {}});
+    table.add({"mnuSymbolMinimize", "&Minimize", {key(Qt::Key_F12)}, true, {}, {}, p.minimize, {}, {}, false,
+               "mnuMinimize"});
     // Escape: a rename, a running search and freeform mode have it first; then
     // it exits or minimises as the user set it.
     table.add({"mnuSymbolExit", "E&xit", {key(Qt::Key_Escape)}, true, {},
-               [escapeFree, closingWithEscape]() { return !escapeFree() && closingWithEscape(); }, p.exit, {}, {}});
+               [escapeFree, closingWithEscape]() { return !escapeFree() && closingWithEscape(); }, p.exit, {}, {}, false,
+               "mnuExit"});
     table.add({"keyMinimizeByEscape", "&Minimize", {key(Qt::Key_Escape)}, false, {},
                [escapeFree, closingWithEscape]() { return !escapeFree() && !closingWithEscape(); }, p.minimize, {},
-               {}});
+               {}, false, "mnuMinimize"});
+
+    // The search: Escape stops a running one, Return in a box starts one, Down
+    // leaves the box for the page, Return in the element of a hit goes on.
+    const auto target = [&table]() { return table.keyTarget(); };
+    table.add({"keyStopSearch", "&Stop search", {key(Qt::Key_Escape)}, true,
+               [&search]() { return search.searchState() == kSearchRunning; }, {},
+               [&search]() { search.JvImageQuitSearchClick(); }, {}, {}, true});
+    table.add({"keySearchFromBox", "&Search", {key(Qt::Key_Return), key(Qt::Key_Enter)}, false, notFreeform,
+               [&search, target]() { return search.isSearchBox(target()); },
+               [&search, target]() { search.searchFromBox(target()); }, {}, {}});
+    table.add({"keyLeaveSearchBox", "To the &page", {key(Qt::Key_Down)}, false, notFreeform,
+               [&search, target]() { return search.isSearchBox(target()); }, [&search]() { search.focusFirstElement(); },
+               {}, {}});
+    table.add({"keyContinueSearch", "Find &Next", {key(Qt::Key_Return), key(Qt::Key_Enter)}, false, notFreeform,
+               [&search, target]() { return search.hitWaitsIn(target()); }, [&search]() { search.StartSearchClick(); },
+               {}, {}, false, "mnuFindNext"});
 
     // Commands of the keyboard alone.
     table.add({"keySave", "&Save", ctrlOrAlt(Qt::Key_S), true, {}, {}, p.save, {}, {}});

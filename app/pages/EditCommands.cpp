@@ -1,4 +1,5 @@
 #include "pages/EditCommands.h"
+#include "pages/ElementKeys.h"
 
 #include "AppMessages.h"
 #include "pages/EditMenuState.h"
@@ -564,33 +565,41 @@ QMenu* TEditCommands::createContextMenu(QWidget* element, QWidget* parent)
         return action;
     };
 
+    // Entries with keys show them from the element keys and name their command.
+    const auto addKeyed = [add](QMenu* into, const char* text, const char* command, bool german, const char* name,
+                                auto slot) {
+        const QString commandName = QString::fromLatin1(command);
+        QAction* action = add(into, ElementKeys::menuText(QString::fromUtf8(text), commandName, german), name, slot);
+        action->setProperty("command", commandName);
+        return action;
+    };
     QMenu* format = menu->addMenu(QStringLiteral("Font &Format"));
     format->setObjectName(QStringLiteral("mnuFontFormat"));
     format->menuAction()->setVisible(state.fontFormatVisible);
     using TStyle = TextFormat::TStyle;
     if (state.germanStyles) {
-        add(format, QStringLiteral("&Fett\tSTRG+F"), "mnuFett", [this, element]() { toggleStyle(element, TStyle::Bold); });
-        add(format, QStringLiteral("&Kursiv\tSTRG+K"), "mnuKursiv", [this, element]() { toggleStyle(element, TStyle::Italic); });
+        addKeyed(format, "&Fett", "keyBold", true, "mnuFett", [this, element]() { toggleStyle(element, TStyle::Bold); });
+        addKeyed(format, "&Kursiv", "keyItalic", true, "mnuKursiv", [this, element]() { toggleStyle(element, TStyle::Italic); });
     } else {
-        add(format, QStringLiteral("&Bold\tCtrl+B"), "mnuBold", [this, element]() { toggleStyle(element, TStyle::Bold); });
-        add(format, QStringLiteral("&Italic\tCtrl+K"), "mnuItalic", [this, element]() { toggleStyle(element, TStyle::Italic); });
+        addKeyed(format, "&Bold", "keyBold", false, "mnuBold", [this, element]() { toggleStyle(element, TStyle::Bold); });
+        addKeyed(format, "&Italic", "keyItalic", false, "mnuItalic", [this, element]() { toggleStyle(element, TStyle::Italic); });
     }
-    add(format, QStringLiteral("&Underline\tCtrl+U"), "mnuUnderline", [this, element]() { toggleStyle(element, TStyle::Underline); });
+    addKeyed(format, "&Underline", "keyUnderline", false, "mnuUnderline", [this, element]() { toggleStyle(element, TStyle::Underline); });
     if (state.germanStyles)
-        add(format, QStringLiteral("&Durchgestrichen\tSTRG+D"), "mnuDurchgestrichen", [this, element]() { toggleStyle(element, TStyle::Strike); });
+        addKeyed(format, "&Durchgestrichen", "keyStrike", true, "mnuDurchgestrichen", [this, element]() { toggleStyle(element, TStyle::Strike); });
     else
-        add(format, QStringLiteral("&Strike\tCtrl+D"), "mnuStrike", [this, element]() { toggleStyle(element, TStyle::Strike); });
+        addKeyed(format, "&Strike", "keyStrike", false, "mnuStrike", [this, element]() { toggleStyle(element, TStyle::Strike); });
     format->addSeparator();
-    add(format, QStringLiteral("&Left justified\tCtrl+L"), "mnuLeft", [this, element]() { alignLeft(element); });
+    addKeyed(format, "&Left justified", "keyLeft", false, "mnuLeft", [this, element]() { alignLeft(element); });
     add(format, QStringLiteral("C&enter"), "mnuCenter", [this, element]() { alignCenter(element); });
-    add(format, QStringLiteral("&Indent\tCtrl+Tab"), "mnuIndent", [this, element]() { indent(element); });
-    add(format, QStringLiteral("U&n-Indent\tShift+Ctrl+Tab"), "mnuUnindent", [this, element]() { unindent(element); });
-    add(format, QStringLiteral("Bu&llets\tShift+Ctrl+L"), "mnuBullets", [this, element]() { toggleBullets(element); });
+    addKeyed(format, "&Indent", "keyIndent", false, "mnuIndent", [this, element]() { indent(element); });
+    addKeyed(format, "U&n-Indent", "keyUnindent", false, "mnuUnindent", [this, element]() { unindent(element); });
+    addKeyed(format, "Bu&llets", "keyBullets", false, "mnuBullets", [this, element]() { toggleBullets(element); });
     format->addSeparator();
     add(format, QStringLiteral("&Font bigger"), "mnuFontBigger", [this, element]() { changeFontSize(element, 1); });
     add(format, QStringLiteral("Font s&maller"), "mnuFontSmaller", [this, element]() { changeFontSize(element, -1); });
     format->addSeparator();
-    add(format, QStringLiteral("&Restore Standard\tCtrl+N"), "mnuRestoreStandard", [this, element]() { restoreStandard(element); });
+    addKeyed(format, "&Restore Standard", "keyRestoreStandard", false, "mnuRestoreStandard", [this, element]() { restoreStandard(element); });
 
     QMenu* fontColor = menu->addMenu(QStringLiteral("Font &Color"));
     fontColor->setObjectName(QStringLiteral("mnuFontColor"));

@@ -120,6 +120,24 @@ TEditToolbar::TEditToolbar(TEditCommands& commands, int languageIndex, QWidget* 
        [this, field]() { m_commands.sortRichEdit(field()); });
     on(addButton("tbnSelectAll", QStringLiteral("\u25A4"), QStringLiteral("Select all [CTRL + A]")),
        [this, target]() { m_commands.selectAll(target()); });
+
+    // A button whose hint names a key says which command the key runs.
+    static const std::pair<const char*, const char*> kKeyCommands[] = {
+        {"tbnUndo", "keyUndo"},           {"tbnCut", "keyCut"},
+        {"tbnCopy", "keyCopy"},           {"tbnPaste", "keyPaste"},
+        {"tbnPasteTextOnly", "keyPasteTextOnly"}, {"tbnNormal", "keyRestoreStandard"},
+        {"tbnBold", "keyBold"},           {"tbnFett", "keyBold"},
+        {"tbnItalic", "keyItalic"},       {"tbnKursiv", "keyItalic"},
+        {"tbnUnderline", "keyUnderline"}, {"tbnStrike", "keyStrike"},
+        {"tbnDurchgestrichen", "keyStrike"}, {"tbnBullets", "keyBullets"},
+        {"tbnIndent", "keyIndent"},       {"tbnUnindent", "keyUnindent"},
+        {"tbnFontBigger", "keyFontBigger"}, {"tbnFontSmaller", "keyFontSmaller"},
+        {"tbnSelectAll", "keySelectAll"},
+    };
+    for (const auto& [button, command] : kKeyCommands) {
+        if (auto* found = findChild<QToolButton*>(QLatin1String(button)))
+            found->setProperty("command", QLatin1String(command));
+    }
 }
 
 QToolButton* TEditToolbar::addButton(const QString& name, const QString& text, const QString& hint)

@@ -105,7 +105,9 @@ TSearch::TSearch(TPageElements& elements, QWidget* parent) : QObject(parent), m_
     m_startButton = new QToolButton(m_topBar);
     m_startButton->setObjectName(QStringLiteral("btnStartSearch"));
     m_startButton->setText(QStringLiteral("Go"));
-    m_startButton->setToolTip(QStringLiteral("Search for the word in the box [F3 or F4]"));
+    // F3 searches and goes on searching; F4 only takes the user to the box.
+    m_startButton->setToolTip(QStringLiteral("Search for the word in the box [F3]"));
+    m_startButton->setProperty("command", QStringLiteral("mnuFindNext"));
     m_startButton->setEnabled(false);
     m_startButton->setFocusPolicy(Qt::NoFocus);
     topLayout->addWidget(m_topBox, 1);
@@ -122,7 +124,8 @@ TSearch::TSearch(TPageElements& elements, QWidget* parent) : QObject(parent), m_
     m_findButton = new QToolButton(m_findPanel);
     m_findButton->setObjectName(QStringLiteral("btnFind"));
     m_findButton->setText(QStringLiteral("Find"));
-    m_findButton->setToolTip(QStringLiteral("Search for the word in the box [F3] or continue search [F4]"));
+    m_findButton->setToolTip(QStringLiteral("Search for the word in the box or continue search [F3]"));
+    m_findButton->setProperty("command", QStringLiteral("mnuFindNext"));
     m_findButton->setEnabled(false);
     m_findButton->setFocusPolicy(Qt::NoFocus);
     m_progress = new QProgressBar(m_findPanel);
@@ -135,6 +138,7 @@ TSearch::TSearch(TPageElements& elements, QWidget* parent) : QObject(parent), m_
     m_stopButton->setObjectName(QStringLiteral("JvImageQuitSearch"));
     m_stopButton->setText(QStringLiteral("\u2715"));
     m_stopButton->setToolTip(QStringLiteral("Stop the running search (ESC)"));
+    m_stopButton->setProperty("command", QStringLiteral("keyStopSearch"));
     m_stopButton->setFocusPolicy(Qt::NoFocus);
     m_stopButton->hide();
     findLayout->addWidget(m_toolbarBox, 1);
@@ -549,25 +553,35 @@ bool TSearch::keyReachesElement(int key, Qt::KeyboardModifiers modifiers) const
     return !(m_hooks.isWindowKey && m_hooks.isWindowKey(QKeyCombination(mods, pressed)));
 }
 
-bool TSearch::handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget* focus)
+bool TSearch::isSearchBox(const QWidget* widget) const
 {
-    const Qt::KeyboardModifiers mods = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    if (key == Qt::Key_Escape && m_state == kSearchRunning) {
-        JvImageQuitSearchClick();
-        return true;
-    }
-    // F3, Alt+F and F4 are rows of the command table.
-    const bool inElement = focus && isPageElement(focus);
-    if (inElement && m_state == kSearchFound) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && mods == Qt::NoModifier) {
-            StartSearchClick();
-            return true;
-        }
-        // Keys the window takes as its own commands leave the hit waiting for the next start.
-        if (keyReachesElement(key, modifiers))
-            m_state = kSearchIdle;
-    }
-    return false;
+    return widget && (widget == m_topBox || widget == m_toolbarBox);
+}
+
+bool TSearch::hitWaitsIn(const QWidget* widget) const
+{
+    return m_state == kSearchFound && widget && isPageElement(const_cast<QWidget*>(widget));
+}
+
+void TSearch::searchFromBox(QWidget* box)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(box); edit && !edit->text().isEmpty())
+        StartSearchClick();
+}
+
+void TSearch::focusFirstElement()
+{
+    const int tab = qMax(0, m_elements.tabs()->currentIndex());
+    if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
+        first->setFocus();
+}
+
+void TSearch::keyTyped(int key, Qt::KeyboardModifiers modifiers, QWidget* focus)
+{
+    // Typing in the element of a hit leaves the hit; the window's own keys
+    // leave it waiting for the next start.
+    if (hitWaitsIn(focus) && keyReachesElement(key, modifiers))
+        m_state = kSearchIdle;
 }
 
 bool TSearch::eventFilter(QObject* watched, QEvent* event)
@@ -584,10 +598,6 @@ bool TSearch::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (isUserInput(type)) {
-            if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-                JvImageQuitSearchClick();
-                return true;
-            }
             if (widget == m_stopButton && type != QEvent::KeyPress && type != QEvent::KeyRelease)
                 return false;
             return true;  // nothing else acts inside a search step
@@ -603,22 +613,8 @@ bool TSearch::eventFilter(QObject* watched, QEvent* event)
         if (widget != (focus ? focus : window))
             return false;  // the same key again on its way up to the parents
         auto* key = static_cast<QKeyEvent*>(event);
-        if (widget == m_topBox || widget == m_toolbarBox) {
-            auto* box = static_cast<QLineEdit*>(widget);
-            const bool freeform = m_hooks.freeformOn && m_hooks.freeformOn();
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !freeform) {
-                if (!box->text().isEmpty())
-                    StartSearchClick();
-                return true;
-            }
-            if (key->key() == Qt::Key_Down && !freeform) {
-                const int tab = qMax(0, m_elements.tabs()->currentIndex());
-                if (QWidget* first = m_elements.getFirstElementOfPage(m_elements.pageOfTab(tab) + 1))
-                    first->setFocus();
-                return true;
-            }
-        }
-        return handleKey(key->key(), key->modifiers(), focus);
+        keyTyped(key->key(), key->modifiers(), focus);
+        return false;
     }
     if (type == QEvent::MouseButtonPress && m_state == kSearchFound &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -85,8 +85,16 @@ public:
     void mnuFindClick();
     // The context menu's entry on the selection of element.
     void mnuSearchShortClick(QWidget* element);
-    // A key pressed anywhere in the window: true when the search took it.
-    bool handleKey(int key, Qt::KeyboardModifiers modifiers, QWidget* focus);
+    // Commands of the command table.
+    bool isSearchBox(const QWidget* widget) const;
+    // A hit is shown and the key goes to a page element: Return goes on searching.
+    bool hitWaitsIn(const QWidget* widget) const;
+    // Return in a search box.
+    void searchFromBox(QWidget* box);
+    // Down in a search box.
+    void focusFirstElement();
+    // Watches what is typed while a hit is shown.
+    void keyTyped(int key, Qt::KeyboardModifiers modifiers, QWidget* focus);
     // Whether a key pressed in a page element gets there, rather than being one
     // of the window's commands (F-keys, Escape, the Ctrl and Alt commands).
     bool keyReachesElement(int key, Qt::KeyboardModifiers modifiers) const;

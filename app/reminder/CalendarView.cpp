@@ -171,6 +171,7 @@ QToolButton* TCalendarView::addToolButton(QWidget& row)
     m_toolButton = new QToolButton(&row);
     m_toolButton->setObjectName(QStringLiteral("tbnCalendar"));
     m_toolButton->setToolTip(QStringLiteral("Open the calendar [F7]"));
+    m_toolButton->setProperty("command", QStringLiteral("keyCalendar"));
     m_toolButton->setCheckable(true);
     m_toolButton->setAutoRaise(true);
     m_toolButton->setFocusPolicy(Qt::NoFocus);

@@ -68,6 +68,7 @@ TReminderPanel::TReminderPanel(QWidget* parent) : QWidget(parent)
     m_deleteDate = pictureButton(this, "btnDeleteDate", ReminderPictures::TButton::DeleteDate,
                                  "Delete the selected date");
     m_calendar = pictureButton(this, "btnCalendar", ReminderPictures::TButton::Calendar, "Open the calendar [F7]");
+    m_calendar->setProperty("command", QStringLiteral("keyCalendar"));
     m_close = pictureButton(this, "imgCloseReminder", ReminderPictures::TButton::Close,
                             "Close the reminder - it waits for your appointments in the background");
     connect(m_newDate, &QToolButton::clicked, this, [this]() { call(m_hooks.newDate); });

@@ -31,11 +31,13 @@ void add(QWidget& window, QWidget& row, TDialogCalls& calls)
     tbnBackup->setObjectName(QStringLiteral("tbnBackup"));
     tbnBackup->setText(QStringLiteral("Backup"));
     tbnBackup->setToolTip(QStringLiteral("Backup Now (F9)"));
+    tbnBackup->setProperty("command", QStringLiteral("mnuBackupNow"));
     tbnBackup->setAutoRaise(true);
     auto* tbnConfig = new QToolButton(&row);
     tbnConfig->setObjectName(QStringLiteral("tbnConfig"));
     tbnConfig->setText(QStringLiteral("Configuration"));
     tbnConfig->setToolTip(QStringLiteral("Configuration (F10)"));
+    tbnConfig->setProperty("command", QStringLiteral("mnuConfiguration"));
     tbnConfig->setAutoRaise(true);
     if (auto* layout = qobject_cast<QBoxLayout*>(row.layout())) {
         // After the menu and stay-on-top buttons, before the find panel.

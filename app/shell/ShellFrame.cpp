@@ -29,7 +29,13 @@ TShellFrame::TShellFrame(QWidget* window, QWidget* surface, TElements elements)
              QStringLiteral("The red color indicates that Folivo is in 'Stay on Top' mode"));
     m_stayOnTopMarker->setStyleSheet(QStringLiteral("background: rgb(220, 30, 30); border: none;"));
     m_stayOnTopMarker->hide();
-    m_menuArrows = icon("pnlMenuAufZu", QStringLiteral("\u25B2"), QStringLiteral("Click to hide menu [F2]"));
+    // Ctrl+F2 shows and hides the tool bar; F2 alone renames.
+    m_menuArrows = icon("pnlMenuAufZu", QStringLiteral("\u25B2"), QStringLiteral("Click to hide menu [CTRL + F2]"));
+    m_menuArrows->setProperty("command", QStringLiteral("mnuHideMenu"));
+    // The icons whose hints name a key say which command the key runs.
+    m_exitIcon->setProperty("command", QStringLiteral("mnuSymbolExit"));
+    m_maximizeIcon->setProperty("command", QStringLiteral("keyMaximize"));
+    m_minimizeIcon->setProperty("command", QStringLiteral("mnuMinimize"));
     m_logo = new QLabel(QStringLiteral("Folivo"), surface);
     m_logo->setObjectName(QStringLiteral("imgSchriftzug"));
     QFont logoFont = m_logo->font();
@@ -55,6 +61,7 @@ TShellFrame::TShellFrame(QWidget* window, QWidget* surface, TElements elements)
     m_stayOnTopButton->setObjectName(QStringLiteral("tbnStayOnTop"));
     m_stayOnTopButton->setText(QStringLiteral("\u21A5"));
     m_stayOnTopButton->setToolTip(QStringLiteral("Turn Stay on Top Mode on or off [CTRL + T]"));
+    m_stayOnTopButton->setProperty("command", QStringLiteral("mnuStayOnTop"));
     m_stayOnTopButton->setCheckable(true);
     m_stayOnTopButton->setFocusPolicy(Qt::NoFocus);
     m_stayOnTopButton->setAutoRaise(true);
@@ -174,7 +181,9 @@ void TShellFrame::showToolbar(bool shown)
     if (m_e.topSearch)
         m_e.topSearch->setVisible(!shown);
     m_menuArrows->setText(shown ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC"));
-    m_menuArrows->setToolTip(shown ? QStringLiteral("Click to hide menu [F2]") : QStringLiteral("Click to show menu [F2]"));
+    m_menuArrows->setToolTip(shown ? QStringLiteral("Click to hide menu [CTRL + F2]")
+                                   : QStringLiteral("Click to show menu [CTRL + F2]"));
+    m_menuArrows->setProperty("command", shown ? QStringLiteral("mnuHideMenu") : QStringLiteral("mnuShowMenu"));
 }
 
 int TShellFrame::applyToolbarOverflow()

@@ -5,9 +5,12 @@
 #include "FormRun.h"
 #include "commands/CommandTable.h"
 #include "commands/WindowCommands.h"
+#include "pages/EditCommands.h"
+#include "pages/ElementKeys.h"
 #include "pages/FreeformMode.h"
 #include "pages/PageElements.h"
 #include "pages/Search.h"
+#include "shell/ShellFrame.h"
 #include "shell/ShellMenus.h"
 #include "workspace/CategoryManagement.h"
 #include "workspace/PageTabs.h"
@@ -15,6 +18,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTextEdit>
@@ -35,6 +39,40 @@ QString shownKey(const QAction* action)
     const QString text = action->text();
     const int tab = text.indexOf(QLatin1Char('\t'));
     return tab < 0 ? QString() : text.mid(tab + 1);
+}
+
+// The keys a hint names at its end: "Bold [CTRL + B]", "Stop (ESC)",
+// "Italic [ALT + I, CTRL + K]". parsed is false when the brackets look like a
+// key and are none.
+QList<QKeySequence> keysInHint(const QString& hint, bool* parsed)
+{
+    *parsed = true;
+    static const QRegularExpression bracket(QStringLiteral(R"([\[(]([^\[\]()]*)[\])]\s*$)"));
+    static const QRegularExpression keyLike(QStringLiteral(R"(^(F\d{1,2}|ESC|Esc|CTRL|Ctrl|ALT|Alt|SHIFT|Shift|STRG)\b)"));
+    const QRegularExpressionMatch match = bracket.match(hint);
+    if (!match.hasMatch() || !keyLike.match(match.captured(1).trimmed()).hasMatch())
+        return {};
+    QList<QKeySequence> keys;
+    static const QRegularExpression alternatives(QStringLiteral(R"(,\s*|\s+or\s+)"));
+    for (QString text : match.captured(1).split(alternatives, Qt::SkipEmptyParts)) {
+        text.replace(QStringLiteral(" + "), QStringLiteral("+")).replace(QStringLiteral(" +"), QStringLiteral("+"));
+        QStringList parts = text.trimmed().split(QLatin1Char('+'));
+        // "CTRL++" splits into "CTRL", "", "": the last key is the plus.
+        if (text.endsWith(QStringLiteral("++")))
+            parts = text.chopped(2).split(QLatin1Char('+')) << QStringLiteral("+");
+        for (QString& part : parts) {
+            static const QHash<QString, QString> names{{"CTRL", "Ctrl"}, {"STRG", "Ctrl"}, {"ALT", "Alt"},
+                                                       {"SHIFT", "Shift"}, {"ESC", "Esc"},  {"TAB", "Tab"}};
+            part = names.value(part.trimmed(), part.trimmed());
+        }
+        const QKeySequence key = QKeySequence::fromString(parts.join(QLatin1Char('+')), QKeySequence::PortableText);
+        if (parts.contains(QString()) || key.count() != 1 || key[0].key() == Qt::Key_unknown) {
+            *parsed = false;
+            return {};
+        }
+        keys << key;
+    }
+    return keys;
 }
 
 }  // namespace
@@ -141,32 +179,99 @@ private Q_SLOTS:
         form().freeformMode().leaveSpecialModes();
     }
 
-    // Every key a menu item shows is one of its keys, and pressed in the
-    // window it runs that item's command whenever the item may run.
-    void menuKeyTextsRunTheirCommand()
+    // Every key a menu item, a button's hint or a context menu entry names is
+    // one of its command's keys, and pressed in the window it runs that
+    // command whenever the command may run.
+    void keyTextsAndHintsRunTheirCommand()
     {
-        // The state in which an item's key means that item: its key is shared.
+        // The state in which a key means the command its texts name: some keys are shared.
         form().search().toolbarBox()->setText(QStringLiteral("word"));
         form().user().userClosingWithESC = true;
         QStringList checked;
+        const auto check = [&](const QString& where, const QString& command, const QList<QKeySequence>& named) {
+            QAction* action = table().action(command);
+            QVERIFY2(action, qPrintable(where + ": no command " + command));
+            QWidget* target = ElementKeys::commands().contains(command) ? firstField() : nullptr;
+            for (const QKeySequence& key : named) {
+                const QString what = where + " [" + key.toString() + "]";
+                QVERIFY2(table().keys(action).contains(key), qPrintable(what + " is no key of " + command));
+                if (!table().enabledNow(action))
+                    continue;
+                QAction* runs = table().commandForKey(key[0], target);
+                QVERIFY2(runs, qPrintable(what + " runs nothing"));
+                QVERIFY2(table().commandOf(runs) == table().commandOf(action),
+                         qPrintable(what + " runs " + runs->objectName()));
+            }
+            checked << where;
+        };
+
         for (QMenu* menu : {form().shellMenus().mainMenu(), form().shellMenus().symbolMenu()}) {
             for (QAction* action : menu->actions()) {
                 const QString key = shownKey(action);
                 if (key.isEmpty())
                     continue;
                 const QKeySequence sequence = QKeySequence::fromString(key, QKeySequence::PortableText);
-                QVERIFY2(!sequence.isEmpty() && table().keys(action).contains(sequence), qPrintable(action->text()));
+                QVERIFY2(!sequence.isEmpty(), qPrintable(action->text()));
                 form().user().userMenuBarVisible = action->objectName() != "mnuShowMenu";
-                QAction* runs = table().commandForKey(sequence[0]);
-                QVERIFY2(runs, qPrintable(action->text()));
-                // The symbol menu's copies run the window menu's item of the same command.
-                QCOMPARE(runs->text(), action->text());
-                checked << action->objectName();
+                check(action->objectName(), action->objectName(), {sequence});
             }
         }
         form().user().userMenuBarVisible = true;
-        for (const char* name : {"mnuHelp", "mnuFindNext", "mnuShowMenu", "mnuHideMenu", "mnuSymbolExit"})
+        form().shellFrame().showToolbar(true);
+
+        std::unique_ptr<QMenu> elementMenu(form().editCommands().createContextMenu(firstField(), &form()));
+        for (QAction* action : elementMenu->findChildren<QAction*>()) {
+            const QString key = shownKey(action);
+            if (key.isEmpty())
+                continue;
+            QVERIFY2(action->property("command").isValid(), qPrintable(action->objectName()));
+            check(action->objectName(), action->property("command").toString(),
+                  {QKeySequence::fromString(key, QKeySequence::PortableText)});
+        }
+
+        for (QWidget* widget : form().findChildren<QWidget*>()) {
+            const QString hint = widget->toolTip();
+            bool parsed = true;
+            const QList<QKeySequence> named = keysInHint(hint, &parsed);
+            QVERIFY2(parsed, qPrintable(widget->objectName() + ": " + hint));
+            if (named.isEmpty())
+                continue;
+            QVERIFY2(widget->property("command").isValid(), qPrintable(widget->objectName() + ": " + hint));
+            check(widget->objectName(), widget->property("command").toString(), named);
+        }
+        for (const char* name : {"mnuHelp", "mnuFindNext", "mnuShowMenu", "mnuHideMenu", "mnuSymbolExit", "mnuBold",
+                                 "mnuUnindent", "tbnBold", "tbnItalic", "tbnSelectAll", "tbnPaste", "imgExitIcon",
+                                 "pnlMenuAufZu", "tbnBackup", "tbnStayOnTop", "btnCalendar", "JvImageQuitSearch"}) {
             QVERIFY2(checked.contains(name), name);
+        }
+    }
+
+    void hintsNameKeysAsUsersReadThem_data()
+    {
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("parsed");
+        QTest::newRow("none") << "Click to open main menu" << "" << true;
+        QTest::newRow("F-key") << "Minimize [F12]" << "F12" << true;
+        QTest::newRow("round") << "Backup Now (F9)" << "F9" << true;
+        QTest::newRow("escape") << "Stop the running search (ESC)" << "Esc" << true;
+        QTest::newRow("two") << "Italic [ALT + I, CTRL + K]" << "Alt+I|Ctrl+K" << true;
+        QTest::newRow("plus") << "Increase font [CTRL + +]" << "Ctrl++" << true;
+        QTest::newRow("tight") << "Undo changes [CTRL +Z]" << "Ctrl+Z" << true;
+        QTest::newRow("three") << "Unindent [CTRL + SHIFT + TAB]" << "Ctrl+Shift+Tab" << true;
+        QTest::newRow("German") << "Fett [STRG + F]" << "Ctrl+F" << true;
+        QTest::newRow("not a key") << "Paste (&Text only)" << "" << true;
+        QTest::newRow("unreadable key") << "Do it [CTRL + ]" << "" << false;
+    }
+
+    void hintsNameKeysAsUsersReadThem()
+    {
+        QFETCH(QString, hint);
+        QFETCH(QString, keys);
+        QFETCH(bool, parsed);
+        bool ok = true;
+        QCOMPARE(keysInHint(hint, &ok), keyList(keys));
+        QCOMPARE(ok, parsed);
     }
 
     void exitWithoutSavingOnlyWithSomethingToLose()

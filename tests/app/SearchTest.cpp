@@ -359,6 +359,15 @@ private Q_SLOTS:
         // Any other key there makes the next start a new search.
         QTest::keyClick(shownField(), Qt::Key_Right);
         QCOMPARE(search().searchState(), int(kSearchIdle));
+        // In the box, Down goes to the page and Return starts the search.
+        QTest::keyClick(focused(), Qt::Key_F4);
+        QCOMPARE(QApplication::focusWidget(), search().topBox());
+        QTest::keyClick(search().topBox(), Qt::Key_Down);
+        QVERIFY(QApplication::focusWidget() != search().topBox());
+        QVERIFY(TPageElements::getPageNumberOfFolivoElement(QApplication::focusWidget()) > 0);
+        search().topBox()->setFocus();
+        QTest::keyClick(search().topBox(), Qt::Key_Return);
+        QCOMPARE(search().searchState(), int(kSearchFound));
     }
 
     // A category name that exists but cannot be read as a file (root would read
