@@ -31,12 +31,6 @@ void ShowAbout(uint8_t, uintptr_t)
     runDialogExport(QStringLiteral("ShowAbout"), [] { tellNotAvailable(QStringLiteral("The about box")); });
 }
 
-void PrintIt(int32_t, int32_t, const char16_t*, const char16_t*, uint8_t, const char16_t*, uint8_t, const char16_t*,
-             uint8_t, const char16_t*, uintptr_t)
-{
-    runDialogExport(QStringLiteral("PrintIt"), [] { tellNotAvailable(QStringLiteral("The print preview")); });
-}
-
 uint8_t GetDesignCategory(uint8_t current, const char16_t*, uint8_t, uintptr_t)
 {
     runDialogExport(QStringLiteral("GetDesignCategory"),
