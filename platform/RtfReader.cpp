@@ -160,7 +160,11 @@ void TReader::closeGroup(qsizetype offset)
             m_fieldHref = QString::fromLatin1(target);
         }
     }
+    if (closing.destination == TDestination::HtmlTag &&
+        m_groups[m_groups.size() - 2].destination != TDestination::HtmlTag)
+        finishHtmlTag();
     if (closing.fieldGroup && depth == m_fieldDepth) {
+        finishFormField();
         flushRun();
         m_fieldHref.clear();
         m_fieldInstruction.clear();
@@ -208,7 +212,7 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
 {
     if (m_starPending) {
         m_starPending = false;
-        if (word != "listtable" && word != "listoverridetable") {
+        if (!readsStarGroup(word)) {
             flushBytes();
             state().destination = TDestination::Skip;
             return;
@@ -308,13 +312,34 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
     case TDestination::LevelNumbers:
         return;
     case TDestination::FieldInstruction:
+        if (word == "formfield") {
+            s.destination = TDestination::FormField;
+            m_formType = -1;
+            m_formResult = 25;
+            m_formDefault = 0;
+            m_formItems.clear();
+        }
         return;  // nested fields of the instruction are part of it
+    case TDestination::FormField:
+        formFieldWord(word, parameter);
+        return;
+    case TDestination::FormFieldItem:
+    case TDestination::HtmlTag:
+        return;
     default:
         break;
     }
 
     if (m_ignoredWords.contains(word))
         return;
+    if (word == "htmlrtf") {
+        s.htmlRtf = !hasParameter || parameter != 0;
+        return;
+    }
+    if (word == "fromhtml") {
+        m_fromHtml = true;
+        return;
+    }
     if (word == "chftn") {
         // A note's automatic mark shows its number where the note stands.
         if (inText() && m_noteNumber < 1000000) {
@@ -380,6 +405,8 @@ bool TReader::destinationWord(const QByteArray& word, qsizetype wordStart)
     } else if (word == "field") {
         s.fieldGroup = true;
         m_fieldDepth = int(m_groups.size()) - 1;
+        m_fieldResultChars = 0;
+        m_formType = -1;
         m_fieldInstruction.clear();
         m_fieldHref.clear();
     } else if (word == "fldinst") {
@@ -396,6 +423,9 @@ bool TReader::destinationWord(const QByteArray& word, qsizetype wordStart)
         if (target.listStyle == QTextListFormat::ListStyleUndefined)
             target.listStyle = QTextListFormat::ListDecimal;
         s.destination = TDestination::ParagraphNumbering;
+    } else if (word == "htmltag" && m_fromHtml && inText()) {
+        s.destination = TDestination::HtmlTag;
+        m_htmlTag.clear();
     } else if (word == "listtable") {
         s.destination = TDestination::ListTable;
     } else if (word == "listoverridetable") {
@@ -538,6 +568,14 @@ void TReader::textByte(char byte)
     case TDestination::LevelText:
         levelTextItem(static_cast<unsigned char>(byte));
         return;
+    case TDestination::FormFieldItem:
+        if (!m_formItems.isEmpty() && m_formItems.back().size() < 256)
+            m_formItems.back() += CodePages::decode(QByteArray(1, byte), codecOf(fontNumber));
+        return;
+    case TDestination::HtmlTag:
+        if (m_htmlTag.size() < 1024)
+            m_htmlTag += byte;
+        return;
     case TDestination::LevelNumbers:
         if (!m_listDefinitions.empty() && !m_listDefinitions.back().levels.empty()) {
             QByteArray& places = m_listDefinitions.back().levels.back().numberPlaces;
@@ -657,6 +695,8 @@ void TReader::appendText(const QString& input)
         return;
     if (m_objectDepth >= 0 && !m_objectResultShown)
         return;
+    if (!m_pendingHtmlText.isEmpty())
+        emitHtmlText(true);
     beginContent();
     const QTextCharFormat format = charFormat(state().chars);
     if (m_runFormatSet && format != m_runFormat)
@@ -665,6 +705,8 @@ void TReader::appendText(const QString& input)
     m_runFormatSet = true;
     m_run += text;
     m_textChars += text.size();
+    if (state().destination == TDestination::FieldResult)
+        m_fieldResultChars += text.size();
 }
 
 void TReader::flushRun()
@@ -753,6 +795,8 @@ QTextBlockFormat TReader::blockFormat() const
 void TReader::endParagraph()
 {
     flushBytes();
+    if (!m_pendingHtmlText.isEmpty())
+        emitHtmlText(false);
     if (!spendStructure()) {
         m_markerText.clear();
         return;
@@ -768,6 +812,8 @@ void TReader::endParagraph()
 void TReader::finish()
 {
     flushBytes();
+    if (!m_pendingHtmlText.isEmpty())
+        emitHtmlText(false);
     flushRun();
     if (m_blockHasContent) {
         m_cursor.setBlockFormat(blockFormat());

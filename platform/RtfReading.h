@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextListFormat>
@@ -46,6 +47,9 @@ enum class TDestination {
     ListOverrideTable,  // {\*\listoverridetable ...}
     LevelText,          // {\leveltext ...} of a list level
     LevelNumbers,       // {\levelnumbers ...} of a list level
+    FormField,          // {\*\formfield ...} in a field's instruction
+    FormFieldItem,      // {\*\ffl ...}: an entry of a drop-down
+    HtmlTag,            // {\*\htmltag ...} of mail written as HTML in RTF
 };
 
 struct TCharState
@@ -90,6 +94,7 @@ struct TGroupState
     bool objectGroup = false;    // this group started an \object
     bool keptGroup = false;      // this group started a footnote or annotation
     bool nestedRowProperties = false;  // inside {\*\nesttableprops ...}
+    bool htmlRtf = false;        // \htmlrtf: what follows is the RTF form of what an \htmltag said
     qsizetype startOffset = 0;   // of the opening brace
 };
 
@@ -254,6 +259,11 @@ private:
     TRowDefinition& rowDefinition();
 
     void insertKeptGroup(const QByteArray& group);
+    bool readsStarGroup(const QByteArray& word) const;
+    void formFieldWord(const QByteArray& word, int parameter);
+    void finishFormField();
+    void finishHtmlTag();
+    void emitHtmlText(bool dropWhenRtfFollows);
 
     const QByteArray& m_in;
     QTextDocument& m_doc;
@@ -302,6 +312,16 @@ private:
     int m_objectDepth = -1;
     bool m_objectResultShown = false;
     int m_keptDepth = -1;
+    qint64 m_fieldResultChars = 0;  // shown by the open field's result
+    int m_formType = -1;            // \fftype: 0 text, 1 check box, 2 drop-down
+    int m_formResult = 25;          // \ffres; 25: none chosen
+    int m_formDefault = 0;          // \ffdefres
+    QStringList m_formItems;        // \ffl entries
+
+    bool m_fromHtml = false;
+    bool m_htmlInStyle = false;     // between <style> or <script> and its end tag
+    QByteArray m_htmlTag;
+    QString m_pendingHtmlText;      // characters an \htmltag gave, waiting to see whether RTF text stands for them
 
     std::vector<TTableLevel> m_tables;
     std::vector<TRowDefinition> m_rowDefinitions;  // by nesting level - 1

@@ -24,6 +24,11 @@ private Q_SLOTS:
         QTest::newRow("Western font in a Japanese document") << 932 << 0 << 0 << QByteArray("\xe4") << "\u00e4";
         QTest::newRow("Japanese font in a Japanese document") << 932 << 128 << 0 << QByteArray("\x93\xfa") << "\u65e5";
         QTest::newRow("font without charset follows the document") << 932 << -1 << 0 << QByteArray("\x93\xfa") << "\u65e5";
+        // A font that names no charset has the default one: the document's single-byte page.
+        QTest::newRow("font without charset in a Cyrillic document") << 1251 << -1 << 0 << QByteArray("\xcf") << "\u041f";
+        QTest::newRow("font without charset in a Greek document") << 1253 << -1 << 0 << QByteArray("\xe1") << "\u03b1";
+        QTest::newRow("font without charset in a Central European document") << 1250 << -1 << 0 << QByteArray("\x8a") << "\u0160";
+        QTest::newRow("font without charset in a Turkish document") << 1254 << -1 << 0 << QByteArray("\xfe") << "\u015f";
         QTest::newRow("Japanese font in a Western document") << 1252 << 128 << 0 << QByteArray("\x93\xfa") << "\u65e5";
         QTest::newRow("ANSI font follows a Cyrillic code page") << 1251 << 0 << 0 << QByteArray("\xcf") << "\u041f";
         QTest::newRow("Cyrillic font in a Western document") << 1252 << 204 << 0 << QByteArray("\xcf") << "\u041f";

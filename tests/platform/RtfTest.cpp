@@ -671,6 +671,80 @@ private Q_SLOTS:
         QVERIFY(written.contains("{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}"));
     }
 
+    // Constructs of other programs, each read as a word processor shows it,
+    // and each surviving a round trip.
+    void constructsReadAsWordProcessorsShowThem_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        const QByteArray formText = "{\\field{\\*\\fldinst {FORMTEXT }{{\\*\\datafield 8001000000000000054e616d6531}"
+                                    "{\\*\\formfield{\\fftype0\\ffownhelp\\fftypetxt0{\\*\\ffname Name1}{\\*\\ffdeftext Your name}}}}}";
+        QTest::newRow("text form field: its result once") << formText + "{\\fldrslt {\\noproof John Smith}}}" << "Name: John Smith.";
+        QTest::newRow("text form field left as it came") << formText + "{\\fldrslt {\\noproof Your name}}}" << "Name: Your name.";
+        QTest::newRow("check box: its result") << QByteArray("{\\field{\\*\\fldinst {FORMCHECKBOX }{{\\*\\formfield{\\fftype1\\ffres1"
+                                                              "\\fftypetxt0\\ffhps20{\\*\\ffname Check1}}}}}{\\fldrslt }}")
+                                               << "Name: .";
+        const QByteArray dropDown = "{\\field{\\*\\fldinst {FORMDROPDOWN }{{\\*\\formfield{\\fftype2\\fftypetxt0";
+        const QByteArray entries = "{\\*\\ffname Size}{\\*\\ffl small}{\\*\\ffl medium}{\\*\\ffl large}}}}}";
+        QTest::newRow("drop-down: the chosen entry") << dropDown + "\\ffres1\\ffdefres0" + entries + "{\\fldrslt }}" << "Name: medium.";
+        QTest::newRow("drop-down: the default entry") << dropDown + "\\ffres25\\ffdefres2" + entries + "{\\fldrslt }}" << "Name: large.";
+        QTest::newRow("drop-down with a result") << dropDown + "\\ffres1\\ffdefres0" + entries + "{\\fldrslt small}}" << "Name: small.";
+
+        QTest::newRow("bookmarks") << QByteArray("a{\\*\\bkmkstart mark1}b{\\*\\bkmkend mark1}c") << "Name: abc.";
+        QTest::newRow("index entry") << QByteArray("word{\\xe {\\v Index entry}} more") << "Name: word more.";
+        QTest::newRow("hidden text in a field's result")
+            << QByteArray("page {\\field{\\*\\fldinst PAGEREF _Toc1 \\\\h}{\\fldrslt 3{\\v  hidden}}}") << "Name: page 3.";
+        QTest::newRow("footnote marks") << QByteArray("One{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} First.} two"
+                                                       "{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Second.}")
+                                        << "Name: One1 two2.";
+        QTest::newRow("note with a mark of its own") << QByteArray("Text{\\super *}{\\footnote\\pard\\plain{\\super *} Own.}")
+                                                     << "Name: Text*.";
+    }
+    void constructsReadAsWordProcessorsShowThem()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
+                               "\\pard\\plain\\f0 Name: " + body + ".\\par\r\n}";
+        QCOMPARE(Rtf::rtfToPlainText(rtf), text);
+        checkRoundTrip(rtf);
+    }
+
+    // Mail programs write HTML inside RTF: the RTF form of the text shows, and
+    // characters only a tag group gives show as the mail program shows them.
+    void mailWrittenAsHtmlInRtf_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("entities only the tags give")
+            << QByteArray("{\\*\\htmltag64 <p>}\\htmlrtf {\\htmlrtf0 Price{\\*\\htmltag84 &nbsp;}10{\\*\\htmltag84 &euro;}"
+                          "\\htmlrtf \\par}\\htmlrtf0 {\\*\\htmltag72 </p>}")
+            << "Price\u00a010\u20ac";
+        QTest::newRow("an entity with its RTF form shows once")
+            << QByteArray("A{\\*\\htmltag84 &nbsp;}\\htmlrtf \\'a0\\htmlrtf0 B{\\*\\htmltag84 &#8211;}\\htmlrtf \\endash \\htmlrtf0 C")
+            << "A\u00a0B\u2013C";
+        QTest::newRow("a reply line after the style sheet")
+            << QByteArray("{\\*\\htmltag19 <head>}{\\*\\htmltag34 <style>}{\\*\\htmltag241 body \\{font:10pt\\}}"
+                          "{\\*\\htmltag241 <!-- p.x -->}{\\*\\htmltag35 </style>}{\\*\\htmltag41 </head>}{\\*\\htmltag50 <body>}"
+                          "Re: the plan\\htmlrtf \\par\\htmlrtf0 {\\*\\htmltag148 <br>}Thanks{\\*\\htmltag58 </body>}")
+            << "Re: the plan\nThanks";
+        QTest::newRow("text of an RTF-only part")
+            << QByteArray("\\htmlrtf {\\b Subject:\\par}\\htmlrtf0 {\\*\\htmltag64 <p>}Body")
+            << "Subject:\nBody";
+        QTest::newRow("a tag's text after nested groups")
+            << QByteArray("\\htmlrtf {\\htmlrtf0 {\\*\\htmltag84 Hello }\\htmlrtf {\\b\\htmlrtf0 World}}\\htmlrtf0 ")
+            << "Hello World";
+    }
+    void mailWrittenAsHtmlInRtf()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\fromhtml1 \\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\r\n"
+                               "\\uc1\\pard\\plain\\deftab360 \\f0\\fs20 " + body + "}";
+        QCOMPARE(Rtf::rtfToPlainText(rtf), text);
+        checkRoundTrip(rtf);
+    }
+
     // The protected mark of a file's text stays on that text and goes back to the file.
     void protectedTextIsKept()
     {
