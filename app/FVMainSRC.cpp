@@ -1200,6 +1200,7 @@ void TForm1::buildCommandTable()
                                     *m_pageTabs,  *m_freeform,    *m_dialogCalls, *m_reminderView, *m_calendarView,
                                     *m_categoryManagement, std::move(window)};
     addWindowCommands(*m_commands, parts);
+    fillCategoryMenu(*m_commands, *m_categoryManagement->menu());
     for (QAction* edit : addElementCommands(*m_commands, *m_editCommands))
         connect(edit, &QAction::triggered, m_search, &TSearch::setIdle);
     m_menus->addCommandsFromTable();

@@ -73,12 +73,18 @@ void TCommandTable::refresh()
         const TCommandRow& row = m_rows[action];
         if (row.checked)
             action->setChecked(row.checked());
+        if (row.visible)
+            action->setVisible(row.visible());
     }
 }
 
 void TCommandTable::fillMenu(QMenu& menu, const QStringList& names)
 {
     refresh();
+    if (!menu.property("fvRefreshedByTable").toBool()) {
+        menu.setProperty("fvRefreshedByTable", true);
+        connect(&menu, &QMenu::aboutToShow, this, &TCommandTable::refresh);
+    }
     for (const QString& name : names) {
         if (name.isEmpty())
             menu.addSeparator();

@@ -32,6 +32,7 @@ struct TCommandRow
     QString waitsFor;                  // a command that a later version brings: disabled, with this hint
     bool whileBusy = false;            // its key acts while the window is busy (a search running)
     QString sameAs;                    // another menu's entry of the command of that name
+    std::function<bool()> visible;     // empty: always shown
 };
 
 // Every command of the main window as one QAction each, in one list. Menus
@@ -55,7 +56,8 @@ public:
     bool enabledNow(const QAction* action) const;
     // Enabled and checked state of every action from its rule, as a menu shows it.
     void refresh();
-    // Adds the named actions in order ("" is a separator), their state fresh.
+    // Adds the named actions in order ("" is a separator); each time the menu
+    // opens, their state is taken fresh from the rules.
     void fillMenu(QMenu& menu, const QStringList& names);
 
     // The command a key runs now: the first row with that key whose key rule

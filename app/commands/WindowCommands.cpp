@@ -17,6 +17,7 @@
 #include "workspace/UserSettings.h"
 
 #include <QLineEdit>
+#include <QMenu>
 
 namespace {
 
@@ -57,6 +58,36 @@ QStringList pagesMenuCommands()
 QStringList notebookMenuCommands()
 {
     return {"mnuPageDesign", "mnuFreeformDesign"};
+}
+
+QStringList categoryMenuCommands()
+{
+    return {"mnuRenameCategory", "mnuDeleteCategory", "mnuCategoryColor", "mnuCopyCategory", "mnuPasteCategory",
+            "mnuMoveUp", "mnuMoveDown", "mnuPrintPreviewCategory", "mnuCategoryDesign", "",
+            "mnuOpenFolder"};
+}
+
+QStringList categoryColorCommands()
+{
+    QStringList names;
+    for (int tag = 1; tag <= 9; ++tag)
+        names << QStringLiteral("mnuColor") + categoryColorName(tag);
+    return names;
+}
+
+void fillCategoryMenu(TCommandTable& table, QMenu& menu)
+{
+    QStringList names = categoryMenuCommands();
+    const int colors = int(names.indexOf(QStringLiteral("mnuCategoryColor")));
+    table.fillMenu(menu, names.mid(0, colors));
+    QMenu* colorMenu = menu.addMenu(QStringLiteral("&Color"));
+    colorMenu->setObjectName(QStringLiteral("mnuCategoryColor"));
+    table.fillMenu(*colorMenu, categoryColorCommands());
+    table.fillMenu(menu, names.mid(colors + 1));
+    // The submenu is usable when its entries are.
+    QObject::connect(&menu, &QMenu::aboutToShow, colorMenu, [&table, colorMenu]() {
+        colorMenu->menuAction()->setEnabled(table.enabledNow(table.action(categoryColorCommands().first())));
+    });
 }
 
 QStringList symbolMenuCommands()
@@ -221,10 +252,39 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
                        categories.renameCategory(navigation.selectedCategory());
                },
                {}, {}});
+    // The category menu of a button.
+    TCategoryManagement& categories = parts.categories;
+    const auto categoryEditable = [&categories]() { return categories.menuState().editable; };
+    table.add({"mnuRenameCategory", "&Rename", {}, true, categoryEditable, {},
+               [&categories]() { categories.mnuRenameCategoryClick(); }, {}, {}});
+    table.add({"mnuDeleteCategory", "&Delete", {}, true, categoryEditable, {},
+               [&categories]() { categories.mnuDeleteCategoryClick(); }, {}, {}});
+    for (int tag = 1; tag <= 9; ++tag) {
+        table.add({QStringLiteral("mnuColor") + categoryColorName(tag), categoryColorTitle(tag), {}, true,
+                   categoryEditable, {}, [&categories, tag]() { categories.mnuCategoryColorClick(tag); },
+                   [&categories, tag]() { return categories.menuState().checkedColor == tag - 1; }, {}});
+    }
+    table.add({"mnuCopyCategory", "&Copy", {}, true, categoryEditable, {}, [] {}, {},
+               QStringLiteral("Copying categories comes with the clipboard exchange; it is not available yet.")});
+    table.add({"mnuPasteCategory", "Paste", {}, true, categoryEditable, {}, [] {}, {},
+               QStringLiteral("Pasting categories comes with the clipboard exchange; it is not available yet.")});
+    table.add({"mnuMoveUp", "Move &Up", {}, true, categoryEditable, {},
+               [&categories]() { categories.moveMenuCategory(-1); }, {}, {}, false, {},
+               [&categories]() { return categories.menuState().moveUpShown; }});
+    table.add({"mnuMoveDown", "Move Do&wn", {}, true, categoryEditable, {},
+               [&categories]() { categories.moveMenuCategory(1); }, {}, {}, false, {},
+               [&categories]() { return categories.menuState().moveDownShown; }});
+    table.add({"mnuPrintPreviewCategory", "&Printpreview", {}, true, categoryEditable, {}, [] {}, {},
+               QStringLiteral("The print preview comes with page printing; it is not available yet.")});
+    table.add({"mnuCategoryDesign", "&Design", {}, true, categoryEditable, {}, [] {}, {},
+               QStringLiteral("Category designs are not available yet.")});
+    table.add({"mnuOpenFolder", "&Open folder here", {}, true, {}, {},
+               [&categories]() { categories.mnuOpenFolderClick(); }, {}, {}});
+
     table.add({"keyMoveCategoryUp", "Move category &up", {key(Qt::CTRL | Qt::ALT | Qt::Key_Up)}, true, {}, {},
-               [&categories = parts.categories]() { categories.moveSelectedCategoryUp(); }, {}, {}});
+               [&categories]() { categories.moveSelectedCategoryUp(); }, {}, {}});
     table.add({"keyMoveCategoryDown", "Move category do&wn", {key(Qt::CTRL | Qt::ALT | Qt::Key_Down)}, true, {}, {},
-               [&categories = parts.categories]() { categories.moveSelectedCategoryDown(); }, {}, {}});
+               [&categories]() { categories.moveSelectedCategoryDown(); }, {}, {}});
 
     // Freeform mode: F5 starts it and is taken while it runs; its buttons have keys of their own.
     table.add({"keyFreeform", "&Freeform Design", {key(Qt::Key_F5)}, true, {}, {},

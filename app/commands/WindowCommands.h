@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QMenu;
 class TCalendarView;
 class TCategoryManagement;
 class TCommandTable;
@@ -64,3 +65,8 @@ QStringList mainMenuCommands();
 QStringList symbolMenuCommands();
 QStringList pagesMenuCommands();
 QStringList notebookMenuCommands();
+QStringList categoryMenuCommands();  // "mnuCategoryColor" is the colour submenu
+QStringList categoryColorCommands();
+
+// The category menu of a button, with its colour submenu.
+void fillCategoryMenu(TCommandTable& table, QMenu& menu);

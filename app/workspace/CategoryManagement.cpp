@@ -105,65 +105,38 @@ QPushButton* TCategoryManagement::button(int number) const
 
 void TCategoryManagement::buildMenu()
 {
+    // Its entries are the command table's; the window fills it.
     m_menu = new QMenu(m_window);
     m_menu->setObjectName(QStringLiteral("pmnCategoriesMenu"));
-    m_rename = m_menu->addAction(QStringLiteral("&Rename"), this, &TCategoryManagement::mnuRenameCategoryClick);
-    m_rename->setObjectName(QStringLiteral("mnuRenameCategory"));
-    m_delete = m_menu->addAction(QStringLiteral("&Delete"), this, &TCategoryManagement::mnuDeleteCategoryClick);
-    m_delete->setObjectName(QStringLiteral("mnuDeleteCategory"));
-    m_colorMenu = m_menu->addMenu(QStringLiteral("&Color"));
-    m_colorMenu->setObjectName(QStringLiteral("mnuCategoryColor"));
-    auto* colors = new QActionGroup(m_colorMenu);
-    for (int tag = 1; tag <= 9; ++tag) {
-        QAction* item = m_colorMenu->addAction(QString::fromLatin1(kColorTitles[tag - 1]));
-        item->setObjectName(QStringLiteral("mnuColor") + QString::fromLatin1(kColorNames[tag - 1]));
-        item->setData(tag);
-        item->setCheckable(true);
-        colors->addAction(item);
-        connect(item, &QAction::triggered, this, [this, tag]() { mnuCategoryColorClick(tag); });
-        m_colorActions[size_t(tag - 1)] = item;
-    }
-    // Copy, paste, print preview and design of a category come with their own commands.
-    for (const auto& [title, name] : {std::pair{"&Copy", "mnuCopyCategory"}, std::pair{"Paste", "mnuPasteCategory"}}) {
-        QAction* item = m_menu->addAction(QString::fromLatin1(title));
-        item->setObjectName(QString::fromLatin1(name));
-        item->setVisible(false);
-    }
-    m_moveUp = m_menu->addAction(QStringLiteral("Move &Up"), this, [this] { moveCategoryBy(-1, m_menuButton); });
-    m_moveUp->setObjectName(QStringLiteral("mnuMoveUp"));
-    m_moveDown = m_menu->addAction(QStringLiteral("Move Do&wn"), this, [this] { moveCategoryBy(1, m_menuButton); });
-    m_moveDown->setObjectName(QStringLiteral("mnuMoveDown"));
-    for (const auto& [title, name] :
-         {std::pair{"&Printpreview", "mnuPrintPreviewCategory"}, std::pair{"&Design", "mnuCategoryDesign"}}) {
-        QAction* item = m_menu->addAction(QString::fromLatin1(title));
-        item->setObjectName(QString::fromLatin1(name));
-        item->setVisible(false);
-    }
-    m_menu->addSeparator();
-    QAction* open = m_menu->addAction(QStringLiteral("&Open folder here"), this,
-                                      &TCategoryManagement::mnuOpenFolderClick);
-    open->setObjectName(QStringLiteral("mnuOpenFolder"));
 }
 
 void TCategoryManagement::openCategoryMenu(int number, const QPoint& globalPosition)
 {
     m_menuButton = number;
-    pmnCategoriesMenuOnPopup();
     m_menu->popup(globalPosition);
 }
 
-void TCategoryManagement::pmnCategoriesMenuOnPopup()
+TCategoryMenuState TCategoryManagement::menuState() const
 {
     const int column = m_parts.columns.selectedColumn();
     const int category = m_parts.columns.selectedCategory();
-    const TCategoryMenuState state =
-        categoryMenuState(column, category, m_parts.columns.column(column).category(category).categoryColor,
-                          m_hooks.freeformOn && m_hooks.freeformOn());
-    m_colorActions[size_t(state.checkedColor)]->setChecked(true);
-    for (QAction* item : {m_rename, m_delete, m_colorMenu->menuAction(), m_moveUp, m_moveDown})
-        item->setEnabled(state.editable);
-    m_moveUp->setVisible(state.moveUpShown);
-    m_moveDown->setVisible(state.moveDownShown);
+    return categoryMenuState(column, category, m_parts.columns.column(column).category(category).categoryColor,
+                             m_hooks.freeformOn && m_hooks.freeformOn());
+}
+
+void TCategoryManagement::moveMenuCategory(int direction)
+{
+    moveCategoryBy(direction, m_menuButton);
+}
+
+QString categoryColorTitle(int tag)
+{
+    return tag >= 1 && tag <= 9 ? QString::fromLatin1(kColorTitles[tag - 1]) : QString();
+}
+
+QString categoryColorName(int tag)
+{
+    return tag >= 1 && tag <= 9 ? QString::fromLatin1(kColorNames[tag - 1]) : QString();
 }
 
 bool TCategoryManagement::isRenaming() const

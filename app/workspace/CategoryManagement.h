@@ -39,6 +39,10 @@ struct TCategoryMenuState
 };
 TCategoryMenuState categoryMenuState(int column, int category, int color, bool freeform);
 
+// The category colours of the menu, tag 1..9: "&Red", and "Red" for object names.
+QString categoryColorTitle(int tag);
+QString categoryColorName(int tag);
+
 // The colour of the in-place box while a category is renamed.
 QColor renameBoxColor(int categoryColor, bool unnamed);
 
@@ -84,9 +88,11 @@ public:
     bool isBusy() const { return m_busy; }
     bool isRenaming() const;
 
-    // The category menu, opened on a button.
+    // The category menu, opened on a button; its entries come from the command table.
     void openCategoryMenu(int button, const QPoint& globalPosition);
-    void pmnCategoriesMenuOnPopup();
+    TCategoryMenuState menuState() const;
+    // Move up (-1) or down (+1) from the menu: the category of the menu's button.
+    void moveMenuCategory(int direction);
 
     void renameCategory(int button);
     void mnuRenameCategoryClick();
@@ -131,12 +137,6 @@ private:
     QWidget* m_window;
     TCategoryFileOperations* m_operations = nullptr;
     QMenu* m_menu = nullptr;
-    std::array<QAction*, 9> m_colorActions{};
-    QAction* m_rename = nullptr;
-    QAction* m_delete = nullptr;
-    QAction* m_moveUp = nullptr;
-    QAction* m_moveDown = nullptr;
-    QMenu* m_colorMenu = nullptr;
     int m_menuButton = 0;
     QLineEdit* m_renameBox = nullptr;
     int m_renamedButton = 0;

@@ -99,6 +99,20 @@ public:
 
 }  // namespace
 
+// An entry of a menu or of one of its submenus, by object name.
+QAction* menuEntry(QMenu* menu, const char* name)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String(name))
+            return action;
+        if (QMenu* sub = action->menu()) {
+            if (QAction* found = menuEntry(sub, name))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
 class CategoryManagementTest : public QObject
 {
     Q_OBJECT
@@ -132,13 +146,7 @@ private:
     {
         management().openCategoryMenu(number, QPoint(10, 10));
         management().menu()->hide();
-        auto* action = management().menu()->findChild<QAction*>(QString::fromLatin1(item));
-        if (!action) {
-            for (QAction* a : management().menu()->actions()) {
-                if (a->objectName() == QLatin1String(item))
-                    action = a;
-            }
-        }
+        QAction* action = menuEntry(management().menu(), item);
         QVERIFY2(action, item);
         action->trigger();
     }
@@ -246,22 +254,17 @@ private Q_SLOTS:
         management().openCategoryMenu(category, QPoint(10, 10));
         QMenu* menu = management().menu();
         menu->hide();
-        const auto item = [menu](const char* name) {
-            for (QAction* a : menu->actions()) {
-                if (a->objectName() == QLatin1String(name))
-                    return a;
-            }
-            return static_cast<QAction*>(nullptr);
-        };
+        const auto item = [menu](const char* name) { return menuEntry(menu, name); };
         QCOMPARE(item("mnuMoveUp")->isVisible(), upShown);
         QCOMPARE(item("mnuMoveDown")->isVisible(), downShown);
+        // What a later version brings is there, disabled, and says so.
         for (const char* later : {"mnuCopyCategory", "mnuPasteCategory", "mnuPrintPreviewCategory", "mnuCategoryDesign"})
-            QVERIFY2(!item(later)->isVisible(), later);
+            QVERIFY2(!item(later)->isEnabled() && !item(later)->toolTip().isEmpty(), later);
         const int color = colorAtStart(categoryIndex1to60(column, category));
         const char* const names[] = {"mnuColorNormal", "mnuColorRed",    "mnuColorGreen",
                                      "mnuColorBlue",   "mnuColorYellow", "mnuColorOrange",
                                      "mnuColorGray",   "mnuColorPurple", "mnuColorAqua"};
-        QVERIFY(menu->findChild<QAction*>(QString::fromLatin1(names[color]))->isChecked());
+        QVERIFY(item(names[color])->isChecked());
         // Freeform mode leaves only what does not change the category.
         const TCategoryMenuState freeform = categoryMenuState(column, category, 12, true);
         QVERIFY(!freeform.editable);
@@ -347,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(button(3)->property("categoryColor").toInt(), int(CATEGORYRED));
         management().openCategoryMenu(3, QPoint(10, 10));
         management().menu()->hide();
-        QVERIFY(management().menu()->findChild<QAction*>("mnuColorRed")->isChecked());
+        QVERIFY(menuEntry(management().menu(), "mnuColorRed")->isChecked());
         triggerMenu(3, "mnuRenameCategory");
         QCOMPARE(management().renameBox()->palette().color(QPalette::Base), QColor(255, 0, 0));
         QTest::keyClicks(management().renameBox(), "changed");

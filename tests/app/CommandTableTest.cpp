@@ -13,6 +13,7 @@
 #include "shell/ShellFrame.h"
 #include "shell/ShellMenus.h"
 #include "workspace/CategoryManagement.h"
+#include "workspace/Navigation.h"
 #include "workspace/PageTabs.h"
 
 #include <QAction>
@@ -354,9 +355,13 @@ private Q_SLOTS:
     {
         form().shellMenus().pmnMainMenuOnPopup();
         form().shellMenus().pmnSymbolMenuOnPopup();
-        for (QMenu* menu : {form().shellMenus().mainMenu(), form().shellMenus().symbolMenu()}) {
+        form().categoryManagement().openCategoryMenu(form().navigation().selectedCategory(), QPoint(10, 10));
+        form().categoryManagement().menu()->hide();
+        for (QMenu* menu : {form().shellMenus().mainMenu(), form().shellMenus().symbolMenu(),
+                            form().categoryManagement().menu()}) {
             for (QAction* action : menu->actions()) {
-                if (action->isSeparator() || !action->isVisible() || action->objectName().startsWith("mnuPlugin"))
+                if (action->isSeparator() || !action->isVisible() || action->objectName().startsWith("mnuPlugin") ||
+                    action->menu())
                     continue;
                 QVERIFY2(table().actions().contains(action), qPrintable(action->objectName()));
                 if (!action->isEnabled() && action->objectName() != "mnuExitNoSave")
