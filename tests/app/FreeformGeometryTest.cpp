@@ -449,6 +449,63 @@ private Q_SLOTS:
         QCOMPARE(layout.field(1).description, QRect(5, 55, 300, 33));
     }
 
+    // Left and width snap one by one, and two halves of a split with their gap
+    // may be a pixel or two more than the whole: at the edge of the field area
+    // neither takes a field past it.
+    void roundingNeverTakesAFieldPastTheFieldArea()
+    {
+        const TPageGrid wide(QSize(1600, 1000));
+        TFreeformLayout shrunk = layoutOf({shownField(QRect(1080, 125, 512, 165), true, wide)}, wide);
+        QCOMPARE(rightOf(shrunk.field(1).field), wide.pageRight());
+        QCOMPARE(shrunk.press(1, QPoint(0, 100)), 8);
+        shrunk.drag(4, 0);
+        QVERIFY(shrunk.field(1).field.x() > 1080);
+        QCOMPARE(rightOf(shrunk.field(1).field), wide.pageRight());
+        shrunk.release();
+        QVERIFY2(faultOf(shrunk).isEmpty(), qPrintable(faultOf(shrunk)));
+
+        const TPageGrid flat(QSize(1384, 696));
+        TFreeformLayout split = layoutOf({shownField(QRect(14, 108, 1363, 70), false, flat)}, flat);
+        QCOMPARE(rightOf(split.field(1).field), flat.pageRight());
+        const QRect shape = split.field(1).shape;
+        QCOMPARE(split.press(1, QPoint(shape.width() / 2, shape.height() / 2)), 9);
+        split.release();
+        int number = 0;
+        QCOMPARE(split.splitSelected(number), TFreeformOutcome::Done);
+        QCOMPARE(split.field(number).field.x(), 707);
+        QCOMPARE(rightOf(split.field(number).field), flat.pageRight());
+        QVERIFY2(faultOf(split).isEmpty(), qPrintable(faultOf(split)));
+    }
+
+    // A page stretches every freeform field to a twentieth of the notebook. The
+    // mode makes none lower, or the field would grow into its neighbour or past
+    // the field area once the arrangement is kept.
+    void noFieldLowerThanThePageShowsIt()
+    {
+        const TPageGrid grid(QSize(940, 676));
+        const int smallest = smallestFieldSize(grid).height();
+        QCOMPARE(smallest, 34);
+
+        TFreeformLayout pushed = layoutOf({shownField(QRect(5, 300, 300, 200), true, grid)}, grid);
+        QCOMPARE(pushed.press(1, QPoint(100, pushed.field(1).shape.height())), 6);
+        pushed.drag(0, -300);
+        pushed.release();
+        QVERIFY2(pushed.field(1).field.height() >= smallest, qPrintable(faultOf(pushed)));
+
+        // The lowest field without a description line, at the bottom of the
+        // field area, gets one: it keeps its height and stays inside.
+        const int low = grid.snapToGridY(minFieldHeight(grid) - 2 * kShapeMargin);
+        TFreeformLayout toggled =
+            layoutOf({shownField(QRect(5, grid.pageBottom() - low, 300, low), false, grid)}, grid);
+        QCOMPARE(toggled.press(1, QPoint(100, 30)), 9);
+        toggled.release();
+        toggled.toggleDescription();
+        QVERIFY(toggled.field(1).descriptionShown);
+        QVERIFY(toggled.field(1).field.height() >= smallest);
+        QCOMPARE(toggled.field(1).description, grid.descriptionRectAbove(toggled.field(1).field));
+        QVERIFY2(faultOf(toggled).isEmpty(), qPrintable(faultOf(toggled)));
+    }
+
     void neighboursInTheFourDirections()
     {
         //   title

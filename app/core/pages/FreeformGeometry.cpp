@@ -99,6 +99,11 @@ int minFieldHeight(const TPageGrid& grid)
     return grid.snapToGridY((grid.contentHeight() - 21 * grid.gridY()) / 8 + grid.gridY());
 }
 
+QSize smallestFieldSize(const TPageGrid& grid)
+{
+    return CoordinatesLibrary::minimumAbsoluteSize(grid.clientSize());
+}
+
 int hitZoneOfShape(QPoint at, QSize shape)
 {
     const int x = at.x();
@@ -312,6 +317,10 @@ TFieldFit followShrink(const TPageGrid& grid, const TDragStep& step, const QRect
     if (step.shrankHorizontally) {
         fit.field.setX(grid.snapToGridX(e.left + kShapeMargin));
         fit.field.setWidth(grid.snapToGridX(e.right - e.left - 2 * kShapeMargin));
+        // Left and width snap one by one and may together reach a step past
+        // the page's right edge.
+        if (rightOf(fit.field) > grid.pageRight())
+            fit.field.setWidth(grid.pageRight() - fit.field.x());
         fit.description.moveLeft(fit.field.x());
         fit.description.setWidth(fit.field.width());
     }
@@ -326,6 +335,8 @@ TFieldFit followShrink(const TPageGrid& grid, const TDragStep& step, const QRect
             fit.field.moveTop(top);
             fit.field.setHeight(grid.snapToGridY(e.bottom - top - kShapeMargin));
         }
+        if (bottomOf(fit.field) > grid.pageBottom())
+            fit.field.setHeight(grid.pageBottom() - fit.field.y());
     }
     return fit;
 }
@@ -400,9 +411,10 @@ QRect findPlaceForNewField(const TPageGrid& grid, const QList<QRect>& shownShape
     const double gy = grid.gridY();
     if (gx <= 0 || gy <= 0)
         return QRect();
-    const int minW = minFieldWidth(grid);
-    const int minH = minFieldHeight(grid);
     const int offset = grid.descriptionOffset();
+    const QSize smallest = smallestFieldSize(grid);
+    const int minW = std::max(minFieldWidth(grid), smallest.width());
+    const int minH = std::max(minFieldHeight(grid), smallest.height() + offset);
     const auto free = [&shownShapes](double px, double py) { return isFreeSpaceAtPoint(shownShapes, py, px); };
     for (double y = grid.contentTop(); y < grid.contentTop() + grid.contentHeight() - minH + gy; y += gy) {
         for (double x = grid.pageLeft(); x < grid.pageLeft() + grid.contentWidth() - minW + gx; x += gx) {
@@ -437,6 +449,7 @@ TFreeformLayout::TFreeformLayout(const TPageGrid& grid, const QRect& title, bool
       m_titleShown(titleShown),
       m_minWidth(minFieldWidth(grid)),
       m_minHeight(minFieldHeight(grid)),
+      m_smallestField(smallestFieldSize(grid)),
       m_fields(std::move(fields))
 {
     while (m_fields.size() > kMaxFreeformFields)
@@ -446,6 +459,25 @@ TFreeformLayout::TFreeformLayout(const TPageGrid& grid, const QRect& title, bool
             f.shape = shapeAroundField(f.field, f.descriptionShown, m_grid);
     }
     m_insertActive = visibleShapeCount() < kMaxFreeformFields;
+}
+
+int TFreeformLayout::minShapeWidth() const
+{
+    return std::max(m_minWidth, m_smallestField.width() + 2 * kShapeMargin);
+}
+
+int TFreeformLayout::minShapeHeight(bool descriptionShown) const
+{
+    const int frame = 2 * kShapeMargin + (descriptionShown ? m_grid.descriptionOffset() : 0);
+    return std::max(m_minHeight, m_smallestField.height() + frame);
+}
+
+void TFreeformLayout::keepInFieldArea(QRect& field) const
+{
+    if (rightOf(field) > m_grid.pageRight())
+        field.moveLeft(std::max(m_grid.pageRight() - field.width(), m_grid.pageLeft()));
+    if (bottomOf(field) > m_grid.pageBottom())
+        field.moveTop(std::max(m_grid.pageBottom() - field.height(), m_grid.contentTop()));
 }
 
 int TFreeformLayout::visibleShapeCount() const
@@ -499,7 +531,8 @@ void TFreeformLayout::drag(int dx, int dy)
     if (m_zone == 0 || m_selected == 0)
         return;
     TFreeformField& f = m_fields[m_selected - 1];
-    const TDragStep step = dragShape(TEdges::of(f.shape), m_zone, dx, dy, m_limits, m_minWidth, m_minHeight);
+    const TDragStep step = dragShape(TEdges::of(f.shape), m_zone, dx, dy, m_limits, minShapeWidth(),
+                                     minShapeHeight(f.descriptionShown));
     const TFieldFit fit = followShrink(m_grid, step, f.field, f.description, f.descriptionShown);
     f.field = fit.field;
     f.description = fit.description;
@@ -515,7 +548,8 @@ void TFreeformLayout::release()
     }
     m_zone = 0;
     TFreeformField& f = m_fields[m_selected - 1];
-    const TFieldFit fit = fitToGrid(m_grid, f.shape, f.description, f.descriptionShown, m_minWidth, m_minHeight);
+    const TFieldFit fit = fitToGrid(m_grid, f.shape, f.description, f.descriptionShown, minShapeWidth(),
+                                    minShapeHeight(f.descriptionShown));
     f.field = fit.field;
     f.description = fit.description;
     f.shape = fit.shape;
@@ -596,10 +630,21 @@ TFreeformOutcome TFreeformLayout::splitSelected(int& number)
     const int newHeight = withDescription ? roundHalfToEven(f.field.height() / 2.0 - (3 * gy + offset) / 2.0)
                                           : roundHalfToEven(f.field.height() / 2.0 - 3 * gy / 2.0);
     const int newWidth = roundHalfToEven(f.field.width() / 2.0) - roundHalfToEven(3 * gx / 2.0);
-    // Both halves must stay shapes of at least the minimum size; where only one
-    // direction allows that, it is taken whatever the proportions say.
-    const bool canSplitRows = newHeight + (withDescription ? offset : 0) + 2 * kShapeMargin >= m_minHeight;
-    const bool canSplitColumns = newWidth + 2 * kShapeMargin >= m_minWidth;
+    // The second half takes the size of the first; rounded halves and gap may
+    // together be a pixel or two more than the whole, which at the edge of the
+    // field area the second half gives up.
+    const int addedTop = roundHalfToEven(3 * gy) + f.field.y() + newHeight + (withDescription ? offset : 0);
+    const QRect addedBelow(f.field.x(), addedTop, f.field.width(),
+                           std::min(newHeight, m_grid.pageBottom() - addedTop));
+    const int addedLeft = roundHalfToEven(3 * gx) + f.field.x() + newWidth;
+    const QRect addedBeside(addedLeft, f.field.y(), std::min(newWidth, m_grid.pageRight() - addedLeft),
+                            f.field.height());
+    // Both halves must stay fields and shapes of at least the smallest size;
+    // where only one direction allows that, it is taken whatever the
+    // proportions say.
+    const bool canSplitRows = addedBelow.height() + (withDescription ? offset : 0) + 2 * kShapeMargin
+                                  >= minShapeHeight(withDescription);
+    const bool canSplitColumns = addedBeside.width() + 2 * kShapeMargin >= minShapeWidth();
     if (!canSplitRows && !canSplitColumns)
         return TFreeformOutcome::TooSmall;
     bool rows = double(h) / m_minHeight + 1 > double(w) / m_minWidth;
@@ -611,13 +656,12 @@ TFreeformOutcome TFreeformLayout::splitSelected(int& number)
     if (rows) {
         f.shape.setHeight(f.shape.height() - (f.field.height() - newHeight));
         f.field.setHeight(newHeight);
-        added = QRect(f.field.x(), roundHalfToEven(3 * gy) + f.field.y() + newHeight + (withDescription ? offset : 0),
-                      f.field.width(), newHeight);
+        added = addedBelow;
     } else {
         f.shape.setWidth(f.shape.width() - (f.field.width() - newWidth));
         f.field.setWidth(newWidth);
         f.description.setWidth(newWidth);
-        added = QRect(roundHalfToEven(3 * gx) + f.field.x() + newWidth, f.field.y(), newWidth, f.field.height());
+        added = addedBeside;
     }
     number = takeHiddenField();
     place(number, added, withDescription);
@@ -651,14 +695,18 @@ void TFreeformLayout::toggleDescription()
         f.descriptionShown = false;
         f.field.setTop(std::max(f.field.y() - offset, m_grid.contentTop()));
         // Moved down to the field area, the frame keeps at least its smallest size.
-        const int missing = m_minHeight - (f.field.height() + 2 * kShapeMargin);
+        const int missing = minShapeHeight(false) - (f.field.height() + 2 * kShapeMargin);
         if (missing > 0)
             f.field.setHeight(f.field.height() + missing);
     } else {
         f.descriptionShown = true;
         f.field.setTop(f.field.y() + offset);
-        f.description = m_grid.descriptionRectAbove(f.field);
+        // A field made lower than the page would show it grows downwards instead.
+        f.field.setHeight(std::max(f.field.height(), m_smallestField.height()));
     }
+    keepInFieldArea(f.field);
+    if (f.descriptionShown)
+        f.description = m_grid.descriptionRectAbove(f.field);
     f.shape = shapeAroundField(f.field, f.descriptionShown, m_grid);
 }
 

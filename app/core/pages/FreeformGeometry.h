@@ -30,6 +30,11 @@ inline int bottomOf(const QRect& r) { return r.y() + r.height(); }
 int minFieldWidth(const TPageGrid& grid);
 int minFieldHeight(const TPageGrid& grid);
 
+// The smallest field a page shows. Laying out a freeform page stretches every
+// field to a twentieth of the notebook, so the mode makes none smaller: such a
+// field would grow into its neighbour or past the field area once accepted.
+QSize smallestFieldSize(const TPageGrid& grid);
+
 // Hit zones of a shape: 1 top-left, 2 top, 3 top-right, 4 right, 5 bottom-right,
 // 6 bottom, 7 bottom-left, 8 left, 9 inside (move), 0 nowhere.
 int hitZoneOfShape(QPoint at, QSize shape);
@@ -197,6 +202,11 @@ public:
 
 private:
     int takeHiddenField();
+    // The smallest shape around a field that is no smaller than smallestFieldSize.
+    int minShapeWidth() const;
+    int minShapeHeight(bool descriptionShown) const;
+    // Moves a field that reaches past the right or bottom edge of the field area back inside.
+    void keepInFieldArea(QRect& field) const;
     void afterNewField(int shownBefore);
     void recomputeLimits();
     void place(int number, const QRect& field, bool descriptionShown);
@@ -206,6 +216,7 @@ private:
     bool m_titleShown = true;
     int m_minWidth = 0;
     int m_minHeight = 0;
+    QSize m_smallestField;
     QList<TFreeformField> m_fields;
     int m_selected = 0;
     int m_zone = 0;

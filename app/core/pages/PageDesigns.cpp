@@ -273,7 +273,8 @@ int roundHalfToEven(double value)
 }
 
 TPageGrid::TPageGrid(QSize clientSize)
-    : m_gridX(clientSize.width() > 0 ? clientSize.width() / 200.0 : 0.0),
+    : m_clientSize(clientSize),
+      m_gridX(clientSize.width() > 0 ? clientSize.width() / 200.0 : 0.0),
       m_gridY(clientSize.height() > 0 ? clientSize.height() / 200.0 : 0.0)
 {
     m_pageLeft = roundHalfToEven(m_gridX);

@@ -20,6 +20,7 @@ public:
     // there; the rectangles then collapse to the snap rules' minimum values.
     explicit TPageGrid(QSize clientSize);
 
+    QSize clientSize() const { return m_clientSize; }
     double gridX() const { return m_gridX; }
     double gridY() const { return m_gridY; }
 
@@ -45,6 +46,7 @@ public:
     QRect descriptionRectAbove(const QRect& field) const;
 
 private:
+    QSize m_clientSize;
     double m_gridX = 0;
     double m_gridY = 0;
     int m_pageLeft = 0;

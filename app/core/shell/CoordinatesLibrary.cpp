@@ -10,6 +10,11 @@ int roundHalfEven(double value)
     return static_cast<int>(std::nearbyint(value));
 }
 
+QSize minimumAbsoluteSize(QSize container)
+{
+    return QSize(roundHalfEven(container.width() / 20.0), roundHalfEven(container.height() / 20.0));
+}
+
 QRect toAbsoluteRect(const QRect& relative, QSize container, bool clamp)
 {
     const auto scale = [clamp](int value, int size) {
@@ -23,8 +28,9 @@ QRect toAbsoluteRect(const QRect& relative, QSize container, bool clamp)
     const int hn = container.height();
     const int left = scale(relative.x(), wn);
     const int top = scale(relative.y(), hn);
-    int width = std::max(scale(relative.width(), wn), roundHalfEven(wn / 20.0));
-    int height = std::max(scale(relative.height(), hn), roundHalfEven(hn / 20.0));
+    const QSize least = minimumAbsoluteSize(container);
+    int width = std::max(scale(relative.width(), wn), least.width());
+    int height = std::max(scale(relative.height(), hn), least.height());
     if (clamp) {
         width = std::min(width, std::max(0, wn - left));
         height = std::min(height, std::max(0, hn - top));

@@ -18,8 +18,12 @@ constexpr int kRelativeUnits = 10000;
 // rounding mode): 0.5 -> 0, 1.5 -> 2, 2.5 -> 2.
 int roundHalfEven(double value);
 
-// Relative units to pixels of a container. Width and height are raised to a
-// twentieth of the container; with clamping, values below 1 give 0, above
+// The smallest width and height a rectangle gets in a container: a twentieth
+// of each side.
+QSize minimumAbsoluteSize(QSize container);
+
+// Relative units to pixels of a container. Width and height are raised to
+// minimumAbsoluteSize; with clamping, values below 1 give 0, above
 // 10000 the full size, and the rectangle is cut at the container's far edges.
 QRect toAbsoluteRect(const QRect& relative, QSize container, bool clamp);
 
