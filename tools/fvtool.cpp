@@ -14,6 +14,7 @@
 #include "LoadSaveReminder.h"
 #include "LoadSavePlugins.h"
 #include "LoadSaveUser.h"
+#include "OldDatabaseMigration.h"
 #include "StorageContext.h"
 #include "XMLHelperLibrary.h"
 
@@ -38,8 +39,9 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: fvtool COMMAND ...\n"
-                 "  verify FOLDER       load every data and settings file of a database folder and print its\n"
-                 "                      load state; exits 1 when a file is damaged or unreadable\n"
+                 "  verify FOLDER       load every data and settings file of a database folder, and the files of\n"
+                 "                      an old database not yet converted, and print its load state;\n"
+                 "                      exits 1 when a file is damaged or unreadable\n"
                  "  agenda FOLDER [--now \"YYYY-MM-DD HH:MM\"] [--days N]\n"
                  "                      appointments of the next N days (14), one line each\n"
                  "  export FOLDER [--category CC-NN] [--format text|markdown]\n"
@@ -111,6 +113,23 @@ int verifyFolder(const QString& folderArgument)
         for (const TCategoryReadNote& note : notes)
             print(QStringLiteral("    ") + describeReadNote(note));
     }
+    // The earlier product's files, until the program has converted them.
+    const TOldDatabaseFiles old = findOldDatabaseFiles(folder);
+    QStringList oldNames;
+    for (const QString& name : old.categories) {
+        if (!name.isEmpty())
+            oldNames << name;
+    }
+    if (!old.config.isEmpty())
+        oldNames << old.config;
+    for (const QString& name : oldNames) {
+        QStringList problems;
+        report(loadOldDatabaseFile(folder + name, &problems), name);
+        for (const QString& problem : problems)
+            print(QStringLiteral("    ") + problem);
+    }
+    for (const QString& name : old.otherSpellings)
+        print(QStringLiteral("    %1: another spelling of an old file's name; not converted").arg(name));
     return damaged ? 1 : 0;
 }
 
