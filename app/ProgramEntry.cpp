@@ -1,6 +1,6 @@
 #include "ProgramEntry.h"
 
-#include "FVMainSRC.h"
+#include "MainWindow.h"
 #include "FolivoApplication.h"
 #include "MessageBoxTalk.h"
 #include "ProgramContext.h"
@@ -55,7 +55,7 @@ int runFolivo(int argc, char* argv[])
     setStorageContext(&context);
 
     TSingleInstance instance(TSingleInstance::defaultName());
-    TForm1* form = nullptr;
+    TMainWindow* form = nullptr;
     // Caught from here on, so a logout during start-up never ends the process
     // half way; the window's exit runs once the window is complete.
     TSessionEnd sessionEnd;
@@ -71,27 +71,27 @@ int runFolivo(int argc, char* argv[])
         return 0;
     }
 
-    TForm1::TOptions options;
+    TMainWindow::TOptions options;
     options.dataFolder = QCoreApplication::applicationDirPath();
     // Tells a restore in another window that this one works on the same database.
     const TInstanceMark instanceMark(options.dataFolder);
     options.arguments = QCoreApplication::arguments().mid(1);
     options.releaseSingleInstance = [&instance]() { instance.stop(); };
     // Installed before the window's creation runs, which may already need the emergency exit.
-    options.attached = [&context, &form](TForm1& created) {
+    options.attached = [&context, &form](TMainWindow& created) {
         form = &created;
-        context.setEmergencyExit([&created]() { created.NotfallExitNixSpeichern(false); });
+        context.setEmergencyExit([&created]() { created.emergencyExitWithoutSaving(false); });
     };
 
     int exitCode = 0;
     {
-        TForm1 mainWindow(options);
+        TMainWindow mainWindow(options);
         if (auto* boxes = dynamic_cast<TMessageBoxTalk*>(talk.get()))
             boxes->setParentWindow(&mainWindow);
         app.setExceptionHandler([&mainWindow](const QString& message, const QString& className) {
             mainWindow.ApplicationEventsOnException(message, className);
         });
-        QObject::connect(&mainWindow, &TForm1::startUpFinished, &mainWindow,
+        QObject::connect(&mainWindow, &TMainWindow::startUpFinished, &mainWindow,
                          []() { traceEvent(QStringLiteral("started")); });
         // Only now is the window complete; earlier requests have waited for this.
         instance.setComeForwardHandler([&form]() {

@@ -51,7 +51,7 @@ TFixture& fixture()
 
 void switchCategory(benchmark::State& state, bool dirty)
 {
-    TForm1& form = *fixture().run->form;
+    TMainWindow& form = *fixture().run->form;
     int next = 2;
     for (auto _ : state) {
         if (dirty)
@@ -66,7 +66,7 @@ void switchCategory(benchmark::State& state, bool dirty)
 // browsing: those pages' widgets hold its content.
 void switchAfterBrowsing(benchmark::State& state)
 {
-    TForm1& form = *fixture().run->form;
+    TMainWindow& form = *fixture().run->form;
     int next = 2;
     for (auto _ : state) {
         state.PauseTiming();

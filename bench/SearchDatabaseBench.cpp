@@ -89,7 +89,7 @@ void fvtoolSearch(benchmark::State& state)
 }
 
 // From 01-01, first page, as a user starting a search there.
-void backToStart(TForm1& form)
+void backToStart(TMainWindow& form)
 {
     form.navigation().selectColumn(1);
     form.navigation().btnCategoryClick(1);
@@ -98,7 +98,7 @@ void backToStart(TForm1& form)
 
 void programSearch(benchmark::State& state, const QString& word, int expectedState)
 {
-    TForm1& form = *fixture().run->form;
+    TMainWindow& form = *fixture().run->form;
     for (auto _ : state) {
         state.PauseTiming();
         backToStart(form);

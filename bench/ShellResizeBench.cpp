@@ -53,9 +53,9 @@ TFixture& fixture()
     return f;
 }
 
-TForm1& formWithFields(int fields)
+TMainWindow& formWithFields(int fields)
 {
-    TForm1& form = *fixture().run->form;
+    TMainWindow& form = *fixture().run->form;
     int category = 1;
     for (int count : kFieldCounts) {
         if (count == fields)
@@ -72,14 +72,14 @@ TForm1& formWithFields(int fields)
 
 void resizeStep(benchmark::State& state)
 {
-    TForm1& form = formWithFields(int(state.range(0)));
+    TMainWindow& form = formWithFields(int(state.range(0)));
     form.shell().beginMoveOrSize();
     int delta = 1;
     for (auto _ : state) {
         form.resize(form.width() + delta, form.height() + delta);
         form.rescaleLayout();
         // The page area follows through the anti-flicker timer; its handler runs here at once.
-        form.tmrAntiFlackernTimer();
+        form.tmrSettleLayoutTimer();
         delta = -delta;
     }
     form.shell().endMoveOrSize();
@@ -87,7 +87,7 @@ void resizeStep(benchmark::State& state)
 
 void fullRelayout(benchmark::State& state)
 {
-    TForm1& form = formWithFields(int(state.range(0)));
+    TMainWindow& form = formWithFields(int(state.range(0)));
     QWidget* notebook = form.findChild<QStackedWidget*>(QStringLiteral("nbkPages"));
     int delta = 1;
     for (auto _ : state) {
@@ -104,7 +104,7 @@ void fullRelayout(benchmark::State& state)
 // (the other pages follow when they are shown).
 void textZoomChange(benchmark::State& state)
 {
-    TForm1& form = formWithFields(int(state.range(0)));
+    TMainWindow& form = formWithFields(int(state.range(0)));
     const int screenHeight = form.screen()->size().height();
     // Heights a tenth of the screen apart give different zoom percents.
     const int heights[] = {qMax(400, screenHeight * 7 / 10), qMax(500, screenHeight * 8 / 10)};

@@ -137,6 +137,8 @@ bool TCommandTable::dispatch(const QKeyEvent& event, QWidget* target)
     QAction* command = commandForKey(combinationOf(event), target);
     if (!command)
         return false;
+    // The action's enabled state is the one of the last menu shown; the rule just held.
+    command->setEnabled(true);
     command->trigger();
     return true;
 }

@@ -324,7 +324,7 @@ void TPageElements::resetPageOrder()
         m_pageOrder[size_t(i)] = i;
 }
 
-void TPageElements::PageTauschen(int a, int b)
+void TPageElements::swapPages(int a, int b)
 {
     if (a < 0 || b < 0 || a >= kMaxPagesPerCategory || b >= kMaxPagesPerCategory || a == b)
         return;

@@ -98,9 +98,9 @@ public:
     void setPageCount(int count);
     int pageOfTab(int tab) const { return m_pageOrder[size_t(qBound(0, tab, kMaxPagesPerCategory - 1))]; }
     void resetPageOrder();
-    // PageTauschen: tabs a and b trade their notebook pages and captions; the
+    // swapPages: tabs a and b trade their notebook pages and captions; the
     // notebook pages themselves stay where they are.
-    void PageTauschen(int a, int b);
+    void swapPages(int a, int b);
     // The tab bar has moved a caption from one place to another (a drag): the
     // page order follows it the same way, captions are left alone.
     void movePageOrder(int from, int to);

@@ -46,7 +46,7 @@ TCalendarView::TCalendarView(TReminderSettings& settings, QWidget* host, THooks 
     TCalendarPanel::THooks panelHooks;
     panelHooks.newDate = [this]() { newDate(); };
     panelHooks.useSelectedDate = [this]() { useSelectedDate(); };
-    panelHooks.minimize = [this]() { CalendarAus(); };
+    panelHooks.minimize = [this]() { hideCalendar(); };
     panelHooks.reminderShown = [this]() { return m_hooks.reminderShown && m_hooks.reminderShown(); };
     panelHooks.now = [this]() { return m_hooks.now ? m_hooks.now() : QDate::currentDate(); };
     panelHooks.notebookRect = [this]() { return notebook(); };
@@ -96,7 +96,7 @@ void TCalendarView::showPanel()
     m_panel->raise();
 }
 
-void TCalendarView::CalendarEin()
+void TCalendarView::showCalendar()
 {
     const bool wasShown = calendarShown();
     showPanel();
@@ -105,7 +105,7 @@ void TCalendarView::CalendarEin()
         shownChanged();
 }
 
-void TCalendarView::CalendarAus()
+void TCalendarView::hideCalendar()
 {
     const bool wasShown = calendarShown();
     m_panel->hide();
@@ -117,9 +117,9 @@ void TCalendarView::CalendarAus()
 void TCalendarView::toggleCalendar()
 {
     if (calendarShown())
-        CalendarAus();
+        hideCalendar();
     else
-        CalendarEin();
+        showCalendar();
 }
 
 void TCalendarView::shownChanged()
@@ -154,7 +154,7 @@ void TCalendarView::useSelectedDate()
 {
     if (m_hooks.reminderShown && m_hooks.reminderShown()) {
         call(m_hooks.showReminder);
-        CalendarEin();
+        showCalendar();
         call(m_hooks.newAppointment);
         return;
     }

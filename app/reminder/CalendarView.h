@@ -28,9 +28,9 @@ public:
         std::function<int()> windowOuterHeight;
         std::function<QDate()> now;
         std::function<bool()> reminderShown;
-        // Shows the reminder panel (ReminderEin).
+        // Shows the reminder panel (showReminderPanel).
         std::function<void()> showReminder;
-        // Starts a new appointment through the date editor (TerminEingebenEin).
+        // Starts a new appointment through the date editor (openNewAppointment).
         std::function<void()> newAppointment;
         // Inserts the calendar's date into the page on display.
         std::function<void()> insertDateIntoPage;
@@ -44,8 +44,8 @@ public:
     TCalendarPanel& panel() const { return *m_panel; }
 
     bool calendarShown() const;
-    void CalendarEin();
-    void CalendarAus();
+    void showCalendar();
+    void hideCalendar();
     void toggleCalendar();
 
     // The selected day, read by a new appointment and by date insertion.

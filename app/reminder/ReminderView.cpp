@@ -24,13 +24,13 @@ TReminderView::TReminderView(TReminders& reminders, TReminderSettings& settings,
     m_panel = new TReminderPanel(host);
     m_panel->hide();
     TReminderPanel::THooks panelHooks;
-    panelHooks.newDate = [this]() { TerminEingebenEin(); };
+    panelHooks.newDate = [this]() { openNewAppointment(); };
     panelHooks.changeDate = [this](int row) { changeRow(row, true); };
     panelHooks.deleteDate = [this](int row) { deleteRow(row); };
     panelHooks.rowDoubleClicked = [this](int row) { rowDoubleClicked(row); };
     panelHooks.headerDoubleClicked = [this]() { headerDoubleClicked(); };
     panelHooks.toggleCalendar = [this]() { call(m_hooks.toggleCalendar); };
-    panelHooks.closePanel = [this]() { ReminderAus(); };
+    panelHooks.closePanel = [this]() { hideReminderPanel(); };
     panelHooks.configuration = [this]() { call(m_hooks.openConfiguration); };
     panelHooks.print = [this](int orientation) { printReminder(orientation); };
     panelHooks.freeformOn = [this]() { return m_hooks.freeformOn && m_hooks.freeformOn(); };
@@ -48,9 +48,9 @@ TReminderView::TReminderView(TReminders& reminders, TReminderSettings& settings,
             m_panel->grid()->setFocus();
         }
     };
-    stripHooks.showReminder = [this]() { ReminderEinblendenWennUnsichtbar(); };
+    stripHooks.showReminder = [this]() { showReminderPanelIfHidden(); };
     stripHooks.showPanelMenu = [this](QPoint at) { m_panel->showPanelMenu(at); };
-    stripHooks.closeStrip = [this]() { PreviewDateAus(); };
+    stripHooks.closeStrip = [this]() { hidePreviewDates(); };
     stripHooks.layoutChanged = [this]() { userChangedLayout(); };
     m_strip->setHooks(stripHooks);
     host->installEventFilter(this);
@@ -136,7 +136,7 @@ void TReminderView::placePanel()
     m_panel->placeFrom(m_settings.reminderConfig().mainReminderPosition);
 }
 
-void TReminderView::ReminderEin()
+void TReminderView::showReminderPanel()
 {
     const bool wasShown = reminderShown();
     placePanel();
@@ -155,7 +155,7 @@ void TReminderView::ReminderEin()
         m_settings.markReminderConfigChanged();
 }
 
-void TReminderView::ReminderAus()
+void TReminderView::hideReminderPanel()
 {
     if (reminderShown())
         m_settings.markReminderConfigChanged();
@@ -165,16 +165,16 @@ void TReminderView::ReminderAus()
 void TReminderView::toggleReminder()
 {
     if (reminderShown())
-        ReminderAus();
+        hideReminderPanel();
     else
-        ReminderEin();
+        showReminderPanel();
 }
 
-void TReminderView::ReminderEinblendenWennUnsichtbar()
+void TReminderView::showReminderPanelIfHidden()
 {
     if (reminderShown())
         return;
-    ReminderEin();
+    showReminderPanel();
     m_panel->selectRow(1);
 }
 
@@ -209,7 +209,7 @@ void TReminderView::placeStrip()
     m_strip->setGeometry(placePreviewStrip(m_settings.reminderConfig().previewPosition, client()));
 }
 
-void TReminderView::PreviewDateEin()
+void TReminderView::showPreviewDates()
 {
     if (m_settings.reminderConfig().previewMode == TPreviewMode::NEVERVISIBLE) {
         m_strip->hide();
@@ -222,7 +222,7 @@ void TReminderView::PreviewDateEin()
     m_strip->raise();
 }
 
-void TReminderView::PreviewDateAus()
+void TReminderView::hidePreviewDates()
 {
     m_strip->hide();
 }
@@ -243,9 +243,9 @@ void TReminderView::refreshAllDateRelevantThings()
 
 // ---- Commands -------------------------------------------------------------------
 
-void TReminderView::TerminEingebenEin()
+void TReminderView::openNewAppointment()
 {
-    m_reminders.TerminEingebenEin();
+    m_reminders.openNewAppointment();
 }
 
 void TReminderView::changeRow(int row, bool enterKey)
@@ -259,11 +259,11 @@ void TReminderView::changeRow(int row, bool enterKey)
             return;
         m_reminders.setEditedReminderRow(row);
         m_insertedRow = 0;
-        m_reminders.TerminBearbeitenEin();
+        m_reminders.openAppointmentForEditing();
         if (enterKey)
             reselectAfterEdit(m_insertedRow > 0 ? m_insertedRow : row);
     } catch (...) {
-        AppMessages::reportUnexpectedFailure(QStringLiteral("TerminBearbeitenEin"));
+        AppMessages::reportUnexpectedFailure(QStringLiteral("openAppointmentForEditing"));
     }
 }
 
@@ -286,7 +286,7 @@ void TReminderView::rowDoubleClicked(int row)
     if (m_reminders.testForReminderChange())
         return;
     if (m_panel->subjectOfRow(row).isEmpty())
-        TerminEingebenEin();
+        openNewAppointment();
     else
         changeRow(row, false);
 }
@@ -360,7 +360,7 @@ void TReminderView::applyReminderConfig(const TReminderConfig& config)
     m_panel->setColumnWidths(widths);
     m_panel->setGridLines(config.gridLines);
     if (config.reminderVisible)
-        ReminderEin();
+        showReminderPanel();
     else
         m_panel->hide();
     m_panel->spreadColumnsEvenly();

@@ -56,15 +56,15 @@ public:
 
     void refreshReminder();
     void clearReminderSelection();
-    void ReminderEin();
-    void ReminderAus();
+    void showReminderPanel();
+    void hideReminderPanel();
     void toggleReminder();
-    void ReminderEinblendenWennUnsichtbar();
+    void showReminderPanelIfHidden();
     bool reminderShown() const;
 
     void RefreshPreviewDate();
-    void PreviewDateEin();
-    void PreviewDateAus();
+    void showPreviewDates();
+    void hidePreviewDates();
     bool PreviewBlink() const { return m_previewBlink; }
     bool PreviewLive() const { return m_previewLive; }
     void swapPreviewColours();
@@ -72,7 +72,7 @@ public:
     void refreshAllDateRelevantThings();
 
     // The commands; rows are grid rows (1 is the first data row).
-    void TerminEingebenEin();
+    void openNewAppointment();
     void changeRow(int row, bool enterKey);
     void rowDoubleClicked(int row);
     void deleteRow(int row);

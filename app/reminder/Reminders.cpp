@@ -262,7 +262,7 @@ TReminderDataRecord TReminders::newAppointmentRecord() const
     return record;
 }
 
-void TReminders::TerminEingebenEin()
+void TReminders::openNewAppointment()
 {
     try {
         call(m_hooks.stopReminderTimer);
@@ -282,11 +282,11 @@ void TReminders::TerminEingebenEin()
         call(m_hooks.refreshReminder);
         call(m_hooks.spreadColumnsEvenly);
     } catch (...) {
-        AppMessages::reportUnexpectedFailure(QStringLiteral("TerminEingebenEin"));
+        AppMessages::reportUnexpectedFailure(QStringLiteral("openNewAppointment"));
     }
 }
 
-void TReminders::TerminBearbeitenEin()
+void TReminders::openAppointmentForEditing()
 {
     try {
         call(m_hooks.stopReminderTimer);
@@ -304,6 +304,6 @@ void TReminders::TerminBearbeitenEin()
         call(m_hooks.refreshReminder);
         call(m_hooks.RefreshPreviewDate);
     } catch (...) {
-        AppMessages::reportUnexpectedFailure(QStringLiteral("TerminBearbeitenEin"));
+        AppMessages::reportUnexpectedFailure(QStringLiteral("openAppointmentForEditing"));
     }
 }

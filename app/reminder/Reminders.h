@@ -81,8 +81,8 @@ public:
     const TReminderChanges& unsavedChanges() const { return m_changes; }
     void findNextReminderEvent();
     // A new appointment and a change of the one in EditedReminderRow, through the date editor.
-    void TerminEingebenEin();
-    void TerminBearbeitenEin();
+    void openNewAppointment();
+    void openAppointmentForEditing();
     // The record a new appointment starts from: the calendar's day when it lies
     // after today, else today, at 12:00, without alarm or repetition.
     TReminderDataRecord newAppointmentRecord() const;

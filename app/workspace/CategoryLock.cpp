@@ -165,14 +165,14 @@ QStringList TCategoryLock::missingHooks() const
     return check.unset();
 }
 
-bool TCategoryLock::UNlockActualCategory()
+bool TCategoryLock::unlockActualCategory()
 {
     try {
         m_markedFile.clear();
         m_markedVersion = TFileVersion();
         return setFileReadOnly(fileName(), false);
     } catch (...) {
-        AppMessages::reportUnexpectedFailure(QStringLiteral("UNlockActualCategory"));
+        AppMessages::reportUnexpectedFailure(QStringLiteral("unlockActualCategory"));
         return false;
     }
 }
@@ -183,7 +183,7 @@ bool TCategoryLock::lockBoth()
         if (!m_columns.lockColumn())
             return false;
         if (!lockActualCategory()) {
-            m_columns.UNlockColumnKeineÄnderung();
+            m_columns.unlockColumnUnchanged();
             return false;
         }
         return true;

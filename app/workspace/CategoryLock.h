@@ -49,7 +49,7 @@ public:
 
     // Takes the selected category for editing; false when it may not be changed now.
     bool lockActualCategory();
-    bool UNlockActualCategory();
+    bool unlockActualCategory();
     // The selected column, then the category; neither stays taken when one fails.
     bool lockBoth();
 

@@ -183,7 +183,7 @@ void TCategoryManagement::RenameFinished()
     const QString text = m_renameBox->text();
     QPushButton* site = button(number);
     if (text == site->text() || !LineTextLimits::whyNotStorable(text).isEmpty()) {
-        m_parts.columnLocks.UNlockColumnKeineÄnderung();
+        m_parts.columnLocks.unlockColumnUnchanged();
         return;
     }
     m_parts.columns.column(m_parts.columns.selectedColumn()).category(number).categoryName = text;
@@ -230,7 +230,7 @@ void TCategoryManagement::clearCategoryButAsk()
     if (!m_parts.store.currentRecord().empty &&
         !AppMessages::askYesNo(
             QStringLiteral("Do you really want to delete the Category '%1' with all pages?").arg(entry.categoryName))) {
-        m_parts.columnLocks.UNlockColumnKeineÄnderung();
+        m_parts.columnLocks.unlockColumnUnchanged();
         return;
     }
     m_parts.store.showEmptyForm();

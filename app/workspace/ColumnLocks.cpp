@@ -194,7 +194,7 @@ void TColumnLocks::UNlockAllColumnsAndSave()
     }
 }
 
-void TColumnLocks::UNlockColumnKeineÄnderung()
+void TColumnLocks::unlockColumnUnchanged()
 {
     const int number = m_columns.selectedColumn();
     if (!AktuelleReiheSchreibgeschützt()) {

@@ -44,7 +44,7 @@ public:
     bool lockAllColumns();
     void UNlockColumnAndSave();
     void UNlockAllColumnsAndSave();
-    void UNlockColumnKeineÄnderung();
+    void unlockColumnUnchanged();
 
 private:
     bool foreignLock(int number);

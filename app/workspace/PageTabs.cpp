@@ -141,7 +141,7 @@ void TPageTabs::InsertPage()
             m_hooks.prepareNewPage(m_elements.pageOfTab(last) + 1);
         m_elements.clearPage(last);
         for (int tab = last; tab > t + 1; --tab) {
-            m_elements.PageTauschen(tab, tab - 1);
+            m_elements.swapPages(tab, tab - 1);
             selectTab(tab - 1);
         }
     }
@@ -161,7 +161,7 @@ void TPageTabs::mnuDeletePageClick()
     m_elements.clearPage(t);
     const int former = t;
     while (t < pageCount() - 1) {
-        m_elements.PageTauschen(t, t + 1);
+        m_elements.swapPages(t, t + 1);
         ++t;
         selectTab(t);
     }
@@ -175,7 +175,7 @@ void TPageTabs::mnuMovePageLeftClick()
     const int t = selectedTab();
     if (t <= 0 || !lock())
         return;
-    m_elements.PageTauschen(t, t - 1);
+    m_elements.swapPages(t, t - 1);
     selectTab(t - 1);
     advTabSetClick();
 }
@@ -185,7 +185,7 @@ void TPageTabs::mnuMovePageRightClick()
     const int t = selectedTab();
     if (t < 0 || t >= pageCount() - 1 || !lock())
         return;
-    m_elements.PageTauschen(t, t + 1);
+    m_elements.swapPages(t, t + 1);
     selectTab(t + 1);
     advTabSetClick();
 }

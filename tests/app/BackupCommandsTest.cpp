@@ -44,7 +44,7 @@ struct TBackupRun : TRun
     TBackupLibrary backupLibrary;
     void startOn(const QString& folder)
     {
-        TForm1::TOptions options;
+        TMainWindow::TOptions options;
         options.dataFolder = folder;
         options.library = &backupLibrary;
         options.endApplication = [this](int code) { endings << code; };
@@ -54,7 +54,7 @@ struct TBackupRun : TRun
         };
         options.releaseSingleInstance = [this]() { ++releases; };
         options.previousDatabaseCandidates = QStringList();
-        form = std::make_unique<TForm1>(options);
+        form = std::make_unique<TMainWindow>(options);
         runStartUpStages();
     }
 };

@@ -131,7 +131,7 @@ private:
             run.form.reset();
             start();
         }
-        TForm1& form() { return *run.form; }
+        TMainWindow& form() { return *run.form; }
         TCalendarView& view() { return run.form->calendarView(); }
         TCalendarPanel& panel() { return view().panel(); }
         QCalendarWidget* grid() { return panel().calendar(); }
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QVERIFY(s.form().reminderSettings().CalendarChanged());
 
         // The reminder panel's calendar button toggles too.
-        s.form().reminderView().ReminderEin();
+        s.form().reminderView().showReminderPanel();
         auto* fromReminder = s.form().reminderView().panel().findChild<QToolButton*>("btnCalendar");
         const QImage pressed = fromReminder->icon().pixmap(24).toImage();
         fromReminder->click();
@@ -394,7 +394,7 @@ private Q_SLOTS:
         QFETCH(QDate, day);
         QFETCH(QDate, start);
         TStarted s;
-        s.form().reminderView().ReminderEin();
+        s.form().reminderView().showReminderPanel();
         const int page = s.form().findChild<QStackedWidget*>("nbkPages")->currentIndex() + 1;
         QTextEdit* field = s.form().pageElements().getLastVisibleTextField(page);
         const QString before = field ? field->toPlainText() : QString();
@@ -593,7 +593,7 @@ private Q_SLOTS:
         QCOMPARE(s.grid()->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
         QVERIFY(!s.panel().isVisible());
         QVERIFY(!s.form().reminderSettings().CalendarChanged());
-        s.view().CalendarEin();
+        s.view().showCalendar();
         QCOMPARE(s.grid()->font().pointSize(), 12);
         QCOMPARE(s.panel().monthMiddleButton()->font().pointSize(), 13);
 

@@ -26,29 +26,29 @@ namespace {
 using TKind = TScriptedTalk::TKind;
 
 // A second window on the same folder, under the talk of the first run.
-std::unique_ptr<TForm1> startSecondWindow(const QString& folder, TScriptedLibrary& library)
+std::unique_ptr<TMainWindow> startSecondWindow(const QString& folder, TScriptedLibrary& library)
 {
-    TForm1::TOptions options;
+    TMainWindow::TOptions options;
     options.dataFolder = folder;
     options.library = &library;
     options.endApplication = [](int) {};
     options.startNewCopy = []() { return true; };
     options.previousDatabaseCandidates = QStringList();
-    auto form = std::make_unique<TForm1>(options);
+    auto form = std::make_unique<TMainWindow>(options);
     if (form->startTimer()->isActive())
-        form->tmrAnwendungsStartOnTimer();
+        form->tmrStartUpTimer();
     if (form->secondStartTimer()->isActive())
-        form->tmrAnwendungStartOneSecondTimer();
+        form->tmrSecondStartUpStageTimer();
     return form;
 }
 
-QTextEdit* firstField(TForm1& form)
+QTextEdit* firstField(TMainWindow& form)
 {
     return form.pageElements().textField(form.pageElements().pageOfTab(form.pageElements().tabs()->currentIndex()) + 1,
                                          1);
 }
 
-void type(TForm1& form, const QString& text)
+void type(TMainWindow& form, const QString& text)
 {
     QTextEdit* field = firstField(form);
     QVERIFY(field);
@@ -76,10 +76,10 @@ class CategoryLockTest : public QObject
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TRun> m_run;
-    std::unique_ptr<TForm1> m_second;
+    std::unique_ptr<TMainWindow> m_second;
 
-    TForm1& first() { return *m_run->form; }
-    TForm1& second()
+    TMainWindow& first() { return *m_run->form; }
+    TMainWindow& second()
     {
         if (!m_second)
             m_second = startSecondWindow(m_folder->path(), m_run->library);
@@ -334,7 +334,7 @@ private Q_SLOTS:
     {
         type(first(), "never saved");
         QVERIFY(first().columnLocks().lockColumn());
-        first().NotfallExitNixSpeichern(false);
+        first().emergencyExitWithoutSaving(false);
         QVERIFY(!isFileReadOnly(categoryFile()));
         QVERIFY(!isFileReadOnly(columnFile(1)));
 
@@ -359,7 +359,7 @@ private Q_SLOTS:
 
         QVERIFY(locks.lockColumn());
         QVERIFY(isFileReadOnly(columnFile(1)) && state.dirty.column1);
-        locks.UNlockColumnKeineÄnderung();
+        locks.unlockColumnUnchanged();
         QVERIFY(!isFileReadOnly(columnFile(1)) && !state.dirty.column1);
         QCOMPARE(fileText(columnFile(1)), before);
 
@@ -371,7 +371,7 @@ private Q_SLOTS:
 
         talk().clear();
         locks.UNlockColumnAndSave();
-        locks.UNlockColumnKeineÄnderung();
+        locks.unlockColumnUnchanged();
         QVERIFY(locks.lockColumn());
         QVERIFY(locks.lockColumn());  // its own mark: said, and taken again
         QVERIFY(locks.lockAllColumns());

@@ -124,7 +124,7 @@ private:
     // The model: which starting category stands at each index 1..60.
     std::array<int, kCategoryCount + 1> m_model{};
 
-    TForm1& form() { return *m_run->form; }
+    TMainWindow& form() { return *m_run->form; }
     TCategoryManagement& management() { return form().categoryManagement(); }
     QPushButton* button(int number) { return form().categoryButtons().button(number); }
     QString categoryFile(int index) { return m_folder->filePath(getCategoryFilenameFromIndex1to60(index)); }
@@ -620,17 +620,17 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.setFileTime(sameMoment, QFileDevice::FileModificationTime));
         }
-        TForm1::TOptions options;
+        TMainWindow::TOptions options;
         options.dataFolder = m_folder->path();
         options.library = &m_run->library;
         options.endApplication = [](int) {};
         options.startNewCopy = []() { return true; };
         options.previousDatabaseCandidates = QStringList();
-        auto second = std::make_unique<TForm1>(options);
+        auto second = std::make_unique<TMainWindow>(options);
         if (second->startTimer()->isActive())
-            second->tmrAnwendungsStartOnTimer();
+            second->tmrStartUpTimer();
         if (second->secondStartTimer()->isActive())
-            second->tmrAnwendungStartOneSecondTimer();
+            second->tmrSecondStartUpStageTimer();
         second->navigation().selectColumn(1);
         second->navigation().btnCategoryClick(4);
         TPageElements& shown = second->pageElements();

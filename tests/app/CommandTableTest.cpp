@@ -86,7 +86,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TRun> m_run;
 
-    TForm1& form() { return *m_run->form; }
+    TMainWindow& form() { return *m_run->form; }
     TCommandTable& table() { return form().commands(); }
     QTextEdit* firstField() { return firstFieldOfShownPage(form()); }
 

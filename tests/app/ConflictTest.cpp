@@ -111,7 +111,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TRun> m_run;
 
-    TForm1& form() { return *m_run->form; }
+    TMainWindow& form() { return *m_run->form; }
     TScriptedTalk& talk() { return m_run->context.scripted; }
     QString categoryFile() { return m_folder->filePath(categoryFileName(1, 1)); }
     QString reminderFile() { return m_folder->filePath(QStringLiteral("ReminderData.xml")); }
@@ -223,7 +223,7 @@ private Q_SLOTS:
         } else if (exit == "nosave") {
             form().ExitNoSaveClick();
         } else if (exit == "emergency") {
-            form().NotfallExitNixSpeichern(false);
+            form().emergencyExitWithoutSaving(false);
         } else {
             disturb(categoryFile(), TDisturbance::Touched);
             form().lockActualCategory();
@@ -263,7 +263,7 @@ private Q_SLOTS:
             disturb(reminderFile(), disturbance);
             return appointment(QStringLiteral("Dentist"), 3);
         };
-        form().reminders().TerminEingebenEin();
+        form().reminders().openNewAppointment();
         const ReminderRecords stored = storedAppointments(reminderFile());
         QVERIFY(holdsSubject(stored, QStringLiteral("Dentist")));
         if (disturbance != TDisturbance::Removed)
@@ -306,7 +306,7 @@ private Q_SLOTS:
             return edited;
         };
         reminders.setEditedReminderRow(1);
-        reminders.TerminBearbeitenEin();
+        reminders.openAppointmentForEditing();
         QVERIFY(savedByOther);
 
         const ReminderRecords stored = storedAppointments(reminderFile());

@@ -60,7 +60,7 @@ private Q_SLOTS:
             TRun run;
             run.start(folder.path());
             run.runStartUpStages();
-            TForm1& form = *run.form;
+            TMainWindow& form = *run.form;
             categoryFile = form.columns().getCategoryFileAndPath();
             QTextEdit* field = form.pageElements().getTextFieldIfMissingCreate(1, 1);
             QLineEdit* title = form.pageElements().getTitleLineOfPageIfMissingCreate(1);
@@ -103,7 +103,7 @@ private Q_SLOTS:
         TRun run;
         run.start(folder.path());
         run.runStartUpStages();
-        TForm1& form = *run.form;
+        TMainWindow& form = *run.form;
         QTextEdit* field = form.pageElements().textField(1, 1);
         QVERIFY(field);
         QCOMPARE(field->palette().color(QPalette::Base), QColor(0xFF, 0xE0, 0xE0));

@@ -3,7 +3,7 @@
 #include "PageDesignNames.h"
 #include "Rtf.h"
 #include "CodePage1252.h"
-#include "FVMainSRC.h"
+#include "MainWindow.h"
 #include "FileOperations.h"
 #include "FolivoApplication.h"
 #include "LoadSaveColumn.h"
@@ -375,8 +375,8 @@ private Q_SLOTS:
         run.form->runState().dirty.column2 = true;
         setFileReadOnly(dir.filePath("Column2.xml"), true);  // our own lock: given back, never left behind
         const auto before = snapshot(dir.path());
-        run.form->NotfallExitNixSpeichern(true);
-        run.form->NotfallExitNixSpeichern(true);
+        run.form->emergencyExitWithoutSaving(true);
+        run.form->emergencyExitWithoutSaving(true);
         QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Error).size(), 1);
         QVERIFY(run.context.scripted.texts(TScriptedTalk::TKind::Error)[0].startsWith("A File Error has occured!"));
         QVERIFY(!run.form->runState().dirty.any());
@@ -456,9 +456,9 @@ private Q_SLOTS:
         startedFolder(dir);
         TRun minimised;
         minimised.start(dir.path(), {"-m"});
-        minimised.form->tmrAnwendungsStartOnTimer();
+        minimised.form->tmrStartUpTimer();
         QVERIFY(!minimised.form->isVisible());
-        minimised.form->tmrAnwendungStartOneSecondTimer();
+        minimised.form->tmrSecondStartUpStageTimer();
         QVERIFY(minimised.form->isMinimized());
 
         TRun normal;

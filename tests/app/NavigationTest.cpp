@@ -50,7 +50,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TRun> m_run;
 
-    TForm1& form() { return *m_run->form; }
+    TMainWindow& form() { return *m_run->form; }
     QTabBar* tabs() { return form().pageElements().tabs(); }
     QString categoryFile(int column, int category)
     {

@@ -55,7 +55,7 @@ private:
             run.form.reset();
             start();
         }
-        TForm1& form() { return *run.form; }
+        TMainWindow& form() { return *run.form; }
         TReminderView& view() { return run.form->reminderView(); }
         TReminderPanel& panel() { return view().panel(); }
         QTableView& grid() { return *panel().grid(); }
@@ -178,7 +178,7 @@ private Q_SLOTS:
     void placeAndColumnsSurviveARestart()
     {
         TStarted s;
-        s.view().ReminderEin();
+        s.view().showReminderPanel();
         const int storedTimeWidth = s.form().reminderSettings().reminderConfig().columns[1].width;
         s.panel().toggleColumn(2, false);
         QVERIFY(s.grid().isColumnHidden(2));
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QFETCH(QString, path);
         QFETCH(bool, foreign);
         TStarted s;
-        s.view().ReminderEin();
+        s.view().showReminderPanel();
         QCOMPARE(s.panel().selectRow(1), 1);
         const QString first = s.panel().subjectOfRow(1);
         if (foreign)
@@ -386,7 +386,7 @@ private Q_SLOTS:
         writeForeignList(s, {appointment(now().date().addDays(1), "First"), appointment(now().date().addDays(2), "Second"),
                              appointment(now().date().addDays(3), "Third")});
         QVERIFY(s.form().reminders().testForReminderChange());
-        s.view().ReminderEin();
+        s.view().showReminderPanel();
         QCOMPARE(s.panel().selectRow(2), 2);
         if (freeform) {
             s.form().freeformMode().DisplayFreeformPanel();
@@ -455,7 +455,7 @@ private Q_SLOTS:
     void menuFollowsTheList()
     {
         TStarted s;
-        s.view().ReminderEin();
+        s.view().showReminderPanel();
         s.form().reminders().DeleteReminderDate(0);
         s.form().reminders().DeleteReminderDate(0);
         QCOMPARE(s.grid().model()->rowCount(), 1);

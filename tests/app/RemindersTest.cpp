@@ -366,9 +366,9 @@ private Q_SLOTS:
         f.reminders.setHooks(hooks);
         f.reminders.setEditedReminderRow(editedRow);
         if (newDate)
-            f.reminders.TerminEingebenEin();
+            f.reminders.openNewAppointment();
         else
-            f.reminders.TerminBearbeitenEin();
+            f.reminders.openAppointmentForEditing();
         QCOMPARE(f.calls.value(0), QStringLiteral("stopReminderTimer"));
         QCOMPARE(subjectsOf(f.reminders.records()), order);
         // What is shown is what is on disk.

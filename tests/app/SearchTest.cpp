@@ -65,7 +65,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TRun> m_run;
 
-    TForm1& form() { return *m_run->form; }
+    TMainWindow& form() { return *m_run->form; }
     TSearch& search() { return form().search(); }
     QTabBar* tabs() { return form().pageElements().tabs(); }
     QString categoryFile(int column, int category) { return m_folder->filePath(categoryFileName(column, category)); }
@@ -338,7 +338,7 @@ private Q_SLOTS:
     void keysStartAndFocus()
     {
         // The small search box in the top strip shows while the tool bar is hidden.
-        form().imgMenuZuClick();
+        form().hideMainToolbar();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         const auto focused = [this]() -> QWidget* {

@@ -41,7 +41,7 @@ QMap<QString, QByteArray> folderState(const QString& folder)
     return state;
 }
 
-void connectSessionEnd(TSessionEnd& end, TForm1& form)
+void connectSessionEnd(TSessionEnd& end, TMainWindow& form)
 {
     QObject::connect(&end, &TSessionEnd::sessionEnding, &end,
                      [&form](int) { form.runState().sessionEnding = true; });
@@ -118,7 +118,7 @@ private Q_SLOTS:
         TRun run;
         run.start(folder.path());
         run.runStartUpStages();
-        TForm1& form = *run.form;
+        TMainWindow& form = *run.form;
         QVERIFY(form.lockActualCategory());
         QTextEdit* field = form.pageElements().textField(form.pageElements().pageOfTab(0) + 1, 1);
         QVERIFY(field);

@@ -190,7 +190,7 @@ private Q_SLOTS:
         TRun run;
         run.start(disk.folder());
         run.runStartUpStages();
-        TForm1& form = *run.form;
+        TMainWindow& form = *run.form;
         QVERIFY(form.lockActualCategory());
         QTextEdit* field = form.pageElements().textField(form.pageElements().pageOfTab(0) + 1, 1);
         QVERIFY(field);

@@ -62,7 +62,7 @@ int runEditor(const QString& folder, const QString& name, int edits, quint32 see
     TRun run;
     run.start(folder);
     run.runStartUpStages();
-    TForm1& form = *run.form;
+    TMainWindow& form = *run.form;
     form.navigation().btnCategoryClick(kCategory);
     // Each process draws from its own sequence, both fixed by the test's seed.
     QRandomGenerator random(seed + name.at(0).unicode());

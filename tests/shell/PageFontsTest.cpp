@@ -2,7 +2,7 @@
 // percent while its stored text stays as it was; blank fields take the field
 // size without counting as an edit; titles and descriptions take their sizes.
 
-#include "FVMainSRC.h"
+#include "MainWindow.h"
 #include "FormRun.h"
 #include "TestContext.h"
 #include "pages/FieldContent.h"
@@ -275,7 +275,7 @@ private Q_SLOTS:
         TRun run;
         run.start(dir.path());
         run.runStartUpStages();
-        TForm1& form = *run.form;
+        TMainWindow& form = *run.form;
         QProgressBar* progress = form.search().progressBar();
         QWidget* searchBox = form.search().topBar();
         const int screenHeight = form.screen()->size().height();
@@ -307,7 +307,7 @@ private Q_SLOTS:
         TRun run;
         run.start(dir.path());
         run.runStartUpStages();
-        TForm1& form = *run.form;
+        TMainWindow& form = *run.form;
         TPageElements& elements = form.pageElements();
         // A page of blank fields, and one field given a word.
         form.pageTabs().InsertPage();

@@ -1,7 +1,7 @@
 // The main window as a borderless shell, in-process on the offscreen platform:
 // frame, layout, shape, stay on top, minimise and restore, keys, menus and drops.
 
-#include "FVMainSRC.h"
+#include "MainWindow.h"
 #include "FormRun.h"
 #include "LoadSaveUser.h"
 #include "TestContext.h"
@@ -36,7 +36,7 @@ void setUser(const QTemporaryDir& dir, const std::function<void(TUser&)>& change
     QVERIFY(saveUserFile(user, dir.filePath("User.xml"), true));
 }
 
-QTextEdit* field(TForm1& form, int page, int number)
+QTextEdit* field(TMainWindow& form, int page, int number)
 {
     return form.pageElements().textField(page, number);
 }
@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(run.form->mask().contains(QPoint(350, 499)));
         QVERIFY(!run.form->mask().contains(QPoint(350, 520)));
         // Hiding the tool bar gives its band to the pages and shows the small search box.
-        run.form->imgMenuZuClick();
+        run.form->hideMainToolbar();
         QVERIFY(!run.form->user().userMenuBarVisible);
         QVERIFY(run.form->findChild<QToolBar*>("tlbEdit")->isHidden());
         QVERIFY(!run.form->findChild<QWidget*>("pnlTopSearch")->isHidden());
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QVERIFY(!run.form->shellMenus().action("mnuShowMenu")->isVisible());
         QVERIFY(!run.form->shellMenus().action("mnuFindNext")->isEnabled());
         main->close();
-        run.form->imgMenuZuClick();
+        run.form->hideMainToolbar();
         run.form->shellMenus().pmnMainMenuOnPopup();
         QVERIFY(run.form->shellMenus().action("mnuShowMenu")->isVisible());
         QVERIFY(!run.form->shellMenus().action("mnuHideMenu")->isVisible());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FVMainSRC.h"
+#include "MainWindow.h"
 #include "TestContext.h"
 #include "pages/PageElements.h"
 
@@ -60,11 +60,11 @@ struct TRun
     int releases = 0;
     // "Now" of the appointments; the system clock when empty.
     std::function<QDateTime()> clock;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TMainWindow> form;
 
     void start(const QString& folder, const QStringList& arguments = {})
     {
-        TForm1::TOptions options;
+        TMainWindow::TOptions options;
         options.dataFolder = folder;
         options.arguments = arguments;
         options.library = &library;
@@ -76,17 +76,17 @@ struct TRun
         options.releaseSingleInstance = [this]() { ++releases; };
         options.previousDatabaseCandidates = QStringList();
         options.clock = clock;
-        options.attached = [this](TForm1& created) {
-            context.onEmergencyExit = [&created]() { created.NotfallExitNixSpeichern(false); };
+        options.attached = [this](TMainWindow& created) {
+            context.onEmergencyExit = [&created]() { created.emergencyExitWithoutSaving(false); };
         };
-        form = std::make_unique<TForm1>(options);
+        form = std::make_unique<TMainWindow>(options);
     }
     void runStartUpStages()
     {
         if (form->startTimer()->isActive())
-            form->tmrAnwendungsStartOnTimer();
+            form->tmrStartUpTimer();
         if (form->secondStartTimer()->isActive())
-            form->tmrAnwendungStartOneSecondTimer();
+            form->tmrSecondStartUpStageTimer();
     }
 };
 
@@ -120,7 +120,7 @@ inline std::unique_ptr<TRun> startOnTutorialFolder(QTemporaryDir& folder)
 }
 
 // The first text field of the page shown.
-inline QTextEdit* firstFieldOfShownPage(TForm1& form)
+inline QTextEdit* firstFieldOfShownPage(TMainWindow& form)
 {
     TPageElements& elements = form.pageElements();
     return elements.textField(elements.pageOfTab(elements.tabs()->currentIndex()) + 1, 1);

@@ -1,4 +1,4 @@
-#include "FVMainSRC.h"
+#include "MainWindow.h"
 
 #include "AppMessages.h"
 #include "CongruencySRC.h"
@@ -86,7 +86,7 @@ QTimer* createTimer(QObject* parent, int intervalMs, bool once)
 
 }  // namespace
 
-TForm1::TForm1(TOptions options)
+TMainWindow::TMainWindow(TOptions options)
     : m_options(std::move(options)),
       m_dataFolder(withTrailingSeparator(QDir(m_options.dataFolder).absolutePath())),
       m_userSettings(m_dataFolder, m_state),
@@ -104,13 +104,13 @@ TForm1::TForm1(TOptions options)
         m_library = m_ownLibrary.get();
     }
     createDialogCalls();
-    tmrAnwendungsStart = createTimer(this, 1, true);
-    tmrAnwendungStartOneSecond = createTimer(this, 1000, true);
+    tmrStartUp = createTimer(this, 1, true);
+    tmrSecondStartUpStage = createTimer(this, 1000, true);
     tmrHideSavingImage = createTimer(this, 700, false);
     tmrReminder = createTimer(this, 5000, false);
-    tmrAntiFlackern = createTimer(this, 20, true);
-    connect(tmrAnwendungsStart, &QTimer::timeout, this, &TForm1::tmrAnwendungsStartOnTimer);
-    connect(tmrAnwendungStartOneSecond, &QTimer::timeout, this, &TForm1::tmrAnwendungStartOneSecondTimer);
+    tmrSettleLayout = createTimer(this, 20, true);
+    connect(tmrStartUp, &QTimer::timeout, this, &TMainWindow::tmrStartUpTimer);
+    connect(tmrSecondStartUpStage, &QTimer::timeout, this, &TMainWindow::tmrSecondStartUpStageTimer);
     m_commands = new TCommandTable(this);
     buildWorkspace();
     wireReminder();
@@ -133,14 +133,14 @@ TForm1::TForm1(TOptions options)
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TMainWindow::~TMainWindow() = default;
 
-void TForm1::loadUserDataCreateParams()
+void TMainWindow::loadUserDataCreateParams()
 {
     m_loadUserDataInFormCreate = !m_userSettings.loadCreateParams();
 }
 
-void TForm1::FormCreate()
+void TMainWindow::FormCreate()
 {
     setWindowTitle(singleInstanceTitle());
     if (m_loadUserDataInFormCreate)
@@ -162,10 +162,10 @@ void TForm1::FormCreate()
     m_columns.setSelection(user().userSelectedColumn,
                            user().column(user().userSelectedColumn).columnLastSelectedCategory);
     m_navigation->refreshButtons();
-    tmrAnwendungsStart->start();
+    tmrStartUp->start();
 }
 
-void TForm1::loadUserData()
+void TMainWindow::loadUserData()
 {
     const QString file = m_userSettings.fileName();
     switch (m_userSettings.load()) {
@@ -173,7 +173,7 @@ void TForm1::loadUserData()
         break;
     case RESULT_ERRORLOCKED:
         AppMessages::showLoadErrorFileLocked(file);
-        NotfallExitNixSpeichern(false);
+        emergencyExitWithoutSaving(false);
         return;
     case RESULT_ERRORNOTEXISTS:
         runFirstStartWork();
@@ -200,7 +200,7 @@ void TForm1::loadUserData()
     m_state.dirty.user = false;
 }
 
-void TForm1::runFirstStartWork()
+void TMainWindow::runFirstStartWork()
 {
     m_state.firstStart = true;
     const int code = int(testWriteAccess(m_dataFolder));
@@ -212,7 +212,7 @@ void TForm1::runFirstStartWork()
     completeAllMissingFiles();
 }
 
-void TForm1::explainMissingRights(int code)
+void TMainWindow::explainMissingRights(int code)
 {
     AppMessages::showFileRightsError(code, m_dataFolder);
     m_state.dirty.clearAll();
@@ -223,15 +223,15 @@ void TForm1::explainMissingRights(int code)
         for (const QString& tip : tips)
             AppMessages::showInformation(tip);
     }
-    NotfallExitNixSpeichern(false);
+    emergencyExitWithoutSaving(false);
 }
 
-void TForm1::copyTutorialFiles()
+void TMainWindow::copyTutorialFiles()
 {
     FirstStart::copyTutorialFiles(m_dataFolder);
 }
 
-void TForm1::completeAllMissingFiles()
+void TMainWindow::completeAllMissingFiles()
 {
     if (m_state.missingFilesCompleted)
         return;
@@ -240,7 +240,7 @@ void TForm1::completeAllMissingFiles()
     m_columns.writeMissingDefaultColumns();
 }
 
-void TForm1::detectPreviousDatabase()
+void TMainWindow::detectPreviousDatabase()
 {
     const QStringList candidates = m_options.previousDatabaseCandidates.value_or(
         FirstStart::previousDatabaseCandidates(m_dataFolder, QDir::homePath()));
@@ -248,7 +248,7 @@ void TForm1::detectPreviousDatabase()
         AppMessages::showInformation(notice);
 }
 
-void TForm1::applyUserConfiguration()
+void TMainWindow::applyUserConfiguration()
 {
     setWindowTitle(user().userStartOneInstance ? singleInstanceTitle() : secondInstanceTitle());
     if (m_editCommands)
@@ -261,7 +261,7 @@ void TForm1::applyUserConfiguration()
     applyUserFont();
 }
 
-void TForm1::applyUserFont()
+void TMainWindow::applyUserFont()
 {
     const QString& family = user().userFontMain;
     m_elements->setUserFont(family);
@@ -270,13 +270,13 @@ void TForm1::applyUserFont()
     m_freeform->setLabelFamily(family);
 }
 
-void TForm1::applyUserLayout()
+void TMainWindow::applyUserLayout()
 {
     m_shell->applyPlacement();
     rescaleLayout();
 }
 
-void TForm1::saveUserData()
+void TMainWindow::saveUserData()
 {
     if (!m_state.dirty.user)
         return;
@@ -287,9 +287,9 @@ void TForm1::saveUserData()
     m_userSettings.save();
 }
 
-void TForm1::tmrAnwendungsStartOnTimer()
+void TMainWindow::tmrStartUpTimer()
 {
-    tmrAnwendungsStart->stop();
+    tmrStartUp->stop();
     if (m_state.emergency)
         return;
     move(user().userFormPositionLeft, user().userFormPositionTop);
@@ -304,12 +304,12 @@ void TForm1::tmrAnwendungsStartOnTimer()
     if (m_state.emergency)
         return;
     m_remindersLoaded = true;
-    tmrAnwendungStartOneSecond->start();
+    tmrSecondStartUpStage->start();
 }
 
-void TForm1::tmrAnwendungStartOneSecondTimer()
+void TMainWindow::tmrSecondStartUpStageTimer()
 {
-    tmrAnwendungStartOneSecond->stop();
+    tmrSecondStartUpStage->stop();
     if (m_state.emergency)
         return;
     if (!m_textsTranslated) {
@@ -340,11 +340,11 @@ void TForm1::tmrAnwendungStartOneSecondTimer()
     testLibraryCongruency();
     QFile::remove(m_dataFolder + QStringLiteral("zq8.exe"));
     QFile::remove(m_dataFolder + QStringLiteral("System/zq8.dll"));
-    m_reminderView->PreviewDateEin();
+    m_reminderView->showPreviewDates();
     Q_EMIT startUpFinished();
 }
 
-void TForm1::testLibraryCongruency()
+void TMainWindow::testLibraryCongruency()
 {
     std::optional<QString> answer;
     try {
@@ -358,7 +358,7 @@ void TForm1::testLibraryCongruency()
         AppMessages::showError(*answer);
 }
 
-void TForm1::ExitFolivo(bool force)
+void TMainWindow::ExitFolivo(bool force)
 {
     if (m_exiting || m_ended)
         return;
@@ -373,8 +373,8 @@ void TForm1::ExitFolivo(bool force)
             return;
         m_exiting = true;
         m_scratch.deleteAll();
-        tmrAnwendungsStart->stop();
-        tmrAnwendungStartOneSecond->stop();
+        tmrStartUp->stop();
+        tmrSecondStartUpStage->stop();
         tmrHideSavingImage->stop();
         tmrReminder->stop();
         FormClose();
@@ -387,13 +387,13 @@ void TForm1::ExitFolivo(bool force)
     }
 }
 
-void TForm1::endSession()
+void TMainWindow::endSession()
 {
     m_state.sessionEnding = true;
     ExitFolivo(true);
 }
 
-void TForm1::FormClose()
+void TMainWindow::FormClose()
 {
     if (m_state.restart)
         return;
@@ -415,14 +415,14 @@ void TForm1::FormClose()
     releaseOwnLocks();
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void TMainWindow::closeEvent(QCloseEvent* event)
 {
     if (!m_ended && !m_exiting)
         ExitFolivo(true);
     event->accept();
 }
 
-void TForm1::ExitNoSaveClick()
+void TMainWindow::ExitNoSaveClick()
 {
     try {
         m_scratch.deleteAll();
@@ -439,7 +439,7 @@ void TForm1::ExitNoSaveClick()
     endApplication(m_state.emergency ? 1 : 0);
 }
 
-QStringList TForm1::unsetHooks() const
+QStringList TMainWindow::unsetHooks() const
 {
     THookCheck check;
     const TDialogCallHooks& calls = m_dialogCalls->hooks();
@@ -460,7 +460,7 @@ QStringList TForm1::unsetHooks() const
 }
 
 // Gives up the locks this instance holds on changed files, without saving them.
-void TForm1::releaseOwnLocks()
+void TMainWindow::releaseOwnLocks()
 {
     m_categoryLock->releaseOwnMark();
     for (int number = 1; number <= kColumnCount; ++number) {
@@ -469,7 +469,7 @@ void TForm1::releaseOwnLocks()
     }
 }
 
-void TForm1::NotfallExitNixSpeichern(bool showMessage)
+void TMainWindow::emergencyExitWithoutSaving(bool showMessage)
 {
     m_state.emergency = true;
     // Before the marks are forgotten: no lock of this window outlives it.
@@ -484,7 +484,7 @@ void TForm1::NotfallExitNixSpeichern(bool showMessage)
     ExitNoSaveClick();
 }
 
-void TForm1::Restart()
+void TMainWindow::Restart()
 {
     try {
         QGuiApplication::setApplicationDisplayName(QStringLiteral("FVExit"));
@@ -501,13 +501,13 @@ void TForm1::Restart()
     }
 }
 
-void TForm1::ApplicationEventsOnException(const QString& message, const QString& className)
+void TMainWindow::ApplicationEventsOnException(const QString& message, const QString& className)
 {
     AppMessages::showError(English::unknownErrorPrefix(kLanguageIndex) + message + QStringLiteral(" (") + className +
                            u')');
 }
 
-bool TForm1::comeForward()
+bool TMainWindow::comeForward()
 {
     if (m_ended || m_exiting || windowTitle() != singleInstanceTitle())
         return false;
@@ -520,20 +520,20 @@ bool TForm1::comeForward()
     return true;
 }
 
-void TForm1::openHelp()
+void TMainWindow::openHelp()
 {
     openManual(m_dataFolder, QStringLiteral("Main"));
 }
 
-void TForm1::endApplication(int exitCode)
+void TMainWindow::endApplication(int exitCode)
 {
     m_ended = true;
     m_exitCode = exitCode;
-    tmrAnwendungsStart->stop();
-    tmrAnwendungStartOneSecond->stop();
+    tmrStartUp->stop();
+    tmrSecondStartUpStage->stop();
     tmrHideSavingImage->stop();
     tmrReminder->stop();
-    tmrAntiFlackern->stop();
+    tmrSettleLayout->stop();
     hide();
     if (m_options.endApplication)
         m_options.endApplication(exitCode);
@@ -541,7 +541,7 @@ void TForm1::endApplication(int exitCode)
         QCoreApplication::exit(exitCode);
 }
 
-void TForm1::buildWorkspace()
+void TMainWindow::buildWorkspace()
 {
     // The window's surface: every element is placed by the zoom metrics (rescaleLayout).
     auto* central = new QWidget(this);
@@ -599,7 +599,7 @@ void TForm1::buildWorkspace()
     m_saveIndication->setPlacement([this]() {
         return ZoomHelper::layoutRect(m_frame->metrics(!m_editToolbar->isHidden()), u"cbtSaveButton");
     });
-    connect(cbtSaveButton, &TFlatColorButton::clicked, this, &TForm1::cbtSaveButtonClick);
+    connect(cbtSaveButton, &TFlatColorButton::clicked, this, &TMainWindow::cbtSaveButtonClick);
 
     m_columnLocks = std::make_unique<TColumnLocks>(m_columns, m_state);
     TColumnLocks::THooks columnHooks;
@@ -630,7 +630,7 @@ void TForm1::buildWorkspace()
     hooks.fileName = [this]() { return m_columns.getCategoryFileAndPath(); };
     hooks.categoryName = [this]() { return m_columns.getCategoryName(); };
     hooks.layoutPage = [this](int page) { layoutPage(page); };
-    hooks.emergencyExit = [this](bool showMessage) { NotfallExitNixSpeichern(showMessage); };
+    hooks.emergencyExit = [this](bool showMessage) { emergencyExitWithoutSaving(showMessage); };
     hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
     hooks.rememberedPage = [this]() {
         return int(user().column(user().userSelectedColumn).columnLastSelectedPage);
@@ -711,16 +711,16 @@ void TForm1::buildWorkspace()
 
     m_notebook->installEventFilter(this);
     m_tabs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tabs, &QWidget::customContextMenuRequested, this, &TForm1::showPagesMenu);
+    connect(m_tabs, &QWidget::customContextMenuRequested, this, &TMainWindow::showPagesMenu);
     m_notebook->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_notebook, &QWidget::customContextMenuRequested, this, &TForm1::showNotebookMenu);
+    connect(m_notebook, &QWidget::customContextMenuRequested, this, &TMainWindow::showNotebookMenu);
     connect(m_tabs, &QTabBar::currentChanged, this, [this](int tab) {
         if (tab >= 0 && !m_categoryStore->isLoading())
             m_pageTabs->advTabSetClick();
     });
 }
 
-void TForm1::buildSearch()
+void TMainWindow::buildSearch()
 {
     m_search = new TSearch(*m_elements, this);
     TSearch::THooks hooks;
@@ -767,7 +767,7 @@ void TForm1::buildSearch()
     m_navigation->setHooks(navigationHooks);
 }
 
-void TForm1::buildCategoryManagement()
+void TMainWindow::buildCategoryManagement()
 {
     m_categoryManagement = new TCategoryManagement(
         m_dataFolder,
@@ -784,7 +784,7 @@ void TForm1::buildCategoryManagement()
     m_pageTabs->setHooks(tabHooks);
 }
 
-void TForm1::showPagesMenu(const QPoint& at)
+void TMainWindow::showPagesMenu(const QPoint& at)
 {
     // A right click selects the tab under the mouse; the menu opens only over a tab.
     const int tab = m_tabs->tabAt(at);
@@ -798,7 +798,7 @@ void TForm1::showPagesMenu(const QPoint& at)
     menu.exec(m_tabs->mapToGlobal(at));
 }
 
-void TForm1::showNotebookMenu(const QPoint& at)
+void TMainWindow::showNotebookMenu(const QPoint& at)
 {
     if (m_freeform->freeformModeOn() || m_notebook->currentIndex() < 0)
         return;
@@ -808,14 +808,14 @@ void TForm1::showNotebookMenu(const QPoint& at)
     menu.exec(m_notebook->mapToGlobal(at));
 }
 
-void TForm1::focusFirstElementOfShownPage()
+void TMainWindow::focusFirstElementOfShownPage()
 {
     const int tab = qMax(0, m_tabs->currentIndex());
     if (QWidget* first = m_elements->getFirstElementOfPage(m_elements->pageOfTab(tab) + 1))
         first->setFocus();
 }
 
-void TForm1::createDialogCalls()
+void TMainWindow::createDialogCalls()
 {
     TDialogCallHooks hooks;
     hooks.stayOnTop = [this]() { return user().userWindowStayOnTop; };
@@ -843,13 +843,13 @@ void TForm1::createDialogCalls()
             m_reminderSettings.loadReminderConfig();
         if (reactions.testFlag(TConfigReaction::RefreshReminderList) && m_reminderView) {
             m_reminderView->refreshReminder();
-            m_reminderView->PreviewDateEin();
+            m_reminderView->showPreviewDates();
         }
     };
     m_dialogCalls = std::make_unique<TDialogCalls>(*m_library, *this, m_state, m_dataFolder, std::move(hooks));
 }
 
-void TForm1::wireReminder()
+void TMainWindow::wireReminder()
 {
     TReminderHooks hooks;
     hooks.startReminderTimer = [this]() { tmrReminder->start(); };
@@ -887,8 +887,8 @@ void TForm1::wireReminder()
     calendarHooks.windowOuterHeight = viewHooks.windowOuterHeight;
     calendarHooks.now = [this]() { return m_reminders.now().date(); };
     calendarHooks.reminderShown = [this]() { return m_reminderView->reminderShown(); };
-    calendarHooks.showReminder = [this]() { m_reminderView->ReminderEin(); };
-    calendarHooks.newAppointment = [this]() { m_reminders.TerminEingebenEin(); };
+    calendarHooks.showReminder = [this]() { m_reminderView->showReminderPanel(); };
+    calendarHooks.newAppointment = [this]() { m_reminders.openNewAppointment(); };
     calendarHooks.insertDateIntoPage = [this]() { m_editCommands->insertCalendarDate(m_notebook->currentIndex() + 1); };
     calendarHooks.shownChanged = [this](bool shown) { m_reminderView->panel().setCalendarPressed(shown); };
     m_calendarView = new TCalendarView(m_reminderSettings, centralWidget(), calendarHooks);
@@ -914,7 +914,7 @@ void TForm1::wireReminder()
     tmrReminder->start();
 }
 
-void TForm1::LoadCategory()
+void TMainWindow::LoadCategory()
 {
     showCategory([this]() {
         m_categoryStore->LoadCategory();
@@ -922,7 +922,7 @@ void TForm1::LoadCategory()
     });
 }
 
-bool TForm1::showCategory(const std::function<bool()>& load)
+bool TMainWindow::showCategory(const std::function<bool()>& load)
 {
     m_freeform->leaveSpecialModes();
     m_elements->setUserFont(user().userFontMain);
@@ -932,39 +932,39 @@ bool TForm1::showCategory(const std::function<bool()>& load)
     return shown;
 }
 
-void TForm1::SaveCategory()
+void TMainWindow::SaveCategory()
 {
     // What is written is the page as it will show, never frames still being dragged.
     m_freeform->leaveSpecialModes();
     m_categoryStore->SaveCategory();
 }
 
-bool TForm1::lockActualCategory()
+bool TMainWindow::lockActualCategory()
 {
     return m_categoryLock->lockActualCategory();
 }
 
-bool TForm1::UNlockActualCategory()
+bool TMainWindow::unlockActualCategory()
 {
-    return m_categoryLock->UNlockActualCategory();
+    return m_categoryLock->unlockActualCategory();
 }
 
-void TForm1::cbtSaveButtonClick()
+void TMainWindow::cbtSaveButtonClick()
 {
     SaveCategory();
 }
 
-void TForm1::displaySaveButton()
+void TMainWindow::displaySaveButton()
 {
     m_saveIndication->displaySaveButton();
 }
 
-void TForm1::hideSaveButton()
+void TMainWindow::hideSaveButton()
 {
     m_saveIndication->hideSaveButton();
 }
 
-void TForm1::layoutPage(int page)
+void TMainWindow::layoutPage(int page)
 {
     makePageDesign(*m_elements, page, m_notebook->size());
     PageFonts::applyToPage(*m_elements, page, pageFontSizes());
@@ -972,18 +972,18 @@ void TForm1::layoutPage(int page)
     PageFonts::applyFaceToPage(*m_elements, page, user().userFontMain);
 }
 
-PageFonts::TSizes TForm1::pageFontSizes() const
+PageFonts::TSizes TMainWindow::pageFontSizes() const
 {
     return pageFontSizes(m_frame->metrics(m_userSettings.user().userMenuBarVisible));
 }
 
-PageFonts::TSizes TForm1::pageFontSizes(const ZoomHelper::TLayoutMetrics& metrics) const
+PageFonts::TSizes TMainWindow::pageFontSizes(const ZoomHelper::TLayoutMetrics& metrics) const
 {
     return PageFonts::sizesFor(metrics, m_userSettings.user().userFontSizeTextFields,
                                m_userSettings.user().userFontSizeDecriptions);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Fixed designs follow the notebook's size.
     if (watched == m_notebook && event->type() == QEvent::Resize && m_notebook->currentIndex() >= 0 &&
@@ -996,7 +996,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::PageDesignClick()
+void TMainWindow::PageDesignClick()
 {
     const int tab = m_tabs->currentIndex();
     if (tab < 0)
@@ -1010,7 +1010,7 @@ void TForm1::PageDesignClick()
         m_state.dirty.category = true;
 }
 
-void TForm1::moveEvent(QMoveEvent* event)
+void TMainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
     m_shell->geometryChanged();
@@ -1018,7 +1018,7 @@ void TForm1::moveEvent(QMoveEvent* event)
         m_state.dirty.user = true;
 }
 
-void TForm1::changeEvent(QEvent* event)
+void TMainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     // Coming back to the window on another day: "Today" and "Tomorrow" follow the date.
@@ -1039,7 +1039,7 @@ void TForm1::changeEvent(QEvent* event)
     }
 }
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void TMainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     m_shell->geometryChanged();
@@ -1052,7 +1052,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
 
 // ---- Window shell ---------------------------------------------------------------
 
-void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage, QScrollBar* scrollBar)
+void TMainWindow::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage, QScrollBar* scrollBar)
 {
     TShellFrame::TElements elements;
     elements.notebook = m_notebook;
@@ -1104,14 +1104,14 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
     m_relayoutTimer = new QTimer(this);
     m_relayoutTimer->setSingleShot(true);
     m_relayoutTimer->setInterval(0);
-    connect(m_relayoutTimer, &QTimer::timeout, this, &TForm1::relayoutAfterResize);
-    connect(tmrAntiFlackern, &QTimer::timeout, this, &TForm1::tmrAntiFlackernTimer);
+    connect(m_relayoutTimer, &QTimer::timeout, this, &TMainWindow::relayoutAfterResize);
+    connect(tmrSettleLayout, &QTimer::timeout, this, &TMainWindow::tmrSettleLayoutTimer);
 
     connect(m_frame, &TShellFrame::exitPressed, this, [this]() { ExitFolivo(false); });
-    connect(m_frame, &TShellFrame::minimizePressed, this, &TForm1::minimizeFolivo);
+    connect(m_frame, &TShellFrame::minimizePressed, this, &TMainWindow::minimizeFolivo);
     connect(m_frame, &TShellFrame::maximizePressed, this, [this]() { m_shell->MaximizeMinimizeWindow(); });
-    connect(m_frame, &TShellFrame::symbolPressed, this, &TForm1::symbolPressed);
-    connect(m_frame, &TShellFrame::menuArrowsClicked, this, &TForm1::toggleToolbar);
+    connect(m_frame, &TShellFrame::symbolPressed, this, &TMainWindow::symbolPressed);
+    connect(m_frame, &TShellFrame::menuArrowsClicked, this, &TMainWindow::toggleToolbar);
     connect(m_frame, &TShellFrame::stayOnTopClicked, this, [this]() {
         m_shell->mnuStayOnTopClick();
         m_frame->showStayOnTop(user().userWindowStayOnTop);
@@ -1159,7 +1159,7 @@ void TForm1::buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage,
     qApp->installEventFilter(hints);
 }
 
-void TForm1::wireShellMenus()
+void TMainWindow::wireShellMenus()
 {
     TShellMenus::THooks hooks;
     hooks.freeformOn = [this]() { return m_freeform->freeformModeOn(); };
@@ -1173,7 +1173,7 @@ void TForm1::wireShellMenus()
 }
 
 // Every command of the window as one row; the menus and the keys take them from there.
-void TForm1::buildCommandTable()
+void TMainWindow::buildCommandTable()
 {
     TWindowOperations window;
     window.help = [this]() { openHelp(); };
@@ -1181,8 +1181,8 @@ void TForm1::buildCommandTable()
         m_shell->mnuStayOnTopClick();
         m_frame->showStayOnTop(user().userWindowStayOnTop);
     };
-    window.showToolbar = [this]() { imgMenuAufClick(); };
-    window.hideToolbar = [this]() { imgMenuZuClick(); };
+    window.showToolbar = [this]() { showMainToolbar(); };
+    window.hideToolbar = [this]() { hideMainToolbar(); };
     window.minimize = [this]() { minimizeFolivo(); };
     window.exit = [this]() { ExitFolivo(false); };
     window.exitNoSave = [this]() { ExitNoSaveClick(); };
@@ -1209,7 +1209,7 @@ void TForm1::buildCommandTable()
     m_keys = new TKeyDispatcher(*m_commands, *this, [this]() { return m_state.windowBeingCreated; });
 }
 
-void TForm1::symbolPressed(Qt::MouseButton button, const QPoint& global)
+void TMainWindow::symbolPressed(Qt::MouseButton button, const QPoint& global)
 {
     if (button == Qt::RightButton) {
         m_menus->popupMainMenu(global);
@@ -1230,14 +1230,14 @@ void TForm1::symbolPressed(Qt::MouseButton button, const QPoint& global)
     }
 }
 
-void TForm1::rescaleLayout()
+void TMainWindow::rescaleLayout()
 {
     const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
     const bool moving = m_shell->moving();
     m_frame->applyLayout(metrics, moving);
     // While the window is dragged the page area follows a moment later, once.
     if (moving)
-        tmrAntiFlackern->start();
+        tmrSettleLayout->start();
     if (cbtSaveButton && cbtSaveButton->isVisible())
         cbtSaveButton->setGeometry(ZoomHelper::layoutRect(metrics, u"cbtSaveButton"));
     m_shell->updateMask();
@@ -1249,9 +1249,9 @@ void TForm1::rescaleLayout()
         m_calendarView->relayout();
 }
 
-void TForm1::tmrAntiFlackernTimer()
+void TMainWindow::tmrSettleLayoutTimer()
 {
-    tmrAntiFlackern->stop();
+    tmrSettleLayout->stop();
     m_frame->placeNotebook(m_frame->metrics(user().userMenuBarVisible));
     if (m_reminderView)
         m_reminderView->relayout();
@@ -1259,7 +1259,7 @@ void TForm1::tmrAntiFlackernTimer()
         m_calendarView->relayout();
 }
 
-void TForm1::relayoutAfterResize()
+void TMainWindow::relayoutAfterResize()
 {
     if (m_ended)
         return;
@@ -1268,7 +1268,7 @@ void TForm1::relayoutAfterResize()
     rescaleLayout();
 }
 
-void TForm1::FormResizeOnlyFonts()
+void TMainWindow::FormResizeOnlyFonts()
 {
     try {
         const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
@@ -1284,7 +1284,7 @@ void TForm1::FormResizeOnlyFonts()
     }
 }
 
-void TForm1::imgMenuAufClick()
+void TMainWindow::showMainToolbar()
 {
     user().userMenuBarVisible = true;
     m_frame->showToolbar(true);
@@ -1292,7 +1292,7 @@ void TForm1::imgMenuAufClick()
     m_userSettings.markChanged();
 }
 
-void TForm1::imgMenuZuClick()
+void TMainWindow::hideMainToolbar()
 {
     user().userMenuBarVisible = false;
     m_frame->showToolbar(false);
@@ -1302,22 +1302,22 @@ void TForm1::imgMenuZuClick()
     m_userSettings.markChanged();
 }
 
-void TForm1::toggleToolbar()
+void TMainWindow::toggleToolbar()
 {
     if (m_freeform->freeformModeOn())
         return;
     if (user().userMenuBarVisible)
-        imgMenuZuClick();
+        hideMainToolbar();
     else
-        imgMenuAufClick();
+        showMainToolbar();
 }
 
-void TForm1::minimizeFolivo()
+void TMainWindow::minimizeFolivo()
 {
     m_shell->minimizeFolivo();
 }
 
-void TForm1::registerHotkey()
+void TMainWindow::registerHotkey()
 {
     const int value = user().userHotkey;
     const TGlobalHotkey::TGrab grab = m_hotkey->registerHotkey(value);
@@ -1327,7 +1327,7 @@ void TForm1::registerHotkey()
     }
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void TMainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     m_shell->updateMask();

@@ -52,7 +52,7 @@ class TFileDrops;
 
 // The main window: composition root of the program. It owns the run's state,
 // the timers and the subsystems, and carries the start-up and exit order.
-class TForm1 : public QMainWindow
+class TMainWindow : public QMainWindow
 {
     Q_OBJECT
 
@@ -67,7 +67,7 @@ public:
         // Starts a new copy of the program; the executable without arguments when empty.
         std::function<bool()> startNewCopy;
         // Called first thing in the constructor, before any file is read.
-        std::function<void(TForm1&)> attached;
+        std::function<void(TMainWindow&)> attached;
         // Stops answering later starts (before a restart).
         std::function<void()> releaseSingleInstance;
         // Folders checked for an earlier installation; the standard ones when empty.
@@ -79,13 +79,13 @@ public:
     static QString singleInstanceTitle() { return QStringLiteral("Folivo 1.9.6"); }
     static QString secondInstanceTitle() { return QStringLiteral("Folivo Organizer"); }
 
-    explicit TForm1(TOptions options);
-    ~TForm1() override;
+    explicit TMainWindow(TOptions options);
+    ~TMainWindow() override;
 
     // Start-up stages.
     void FormCreate();
-    void tmrAnwendungsStartOnTimer();
-    void tmrAnwendungStartOneSecondTimer();
+    void tmrStartUpTimer();
+    void tmrSecondStartUpStageTimer();
 
     // Exit paths.
     void ExitFolivo(bool force);
@@ -93,7 +93,7 @@ public:
     void endSession();
     void FormClose();
     void ExitNoSaveClick();
-    void NotfallExitNixSpeichern(bool showMessage);
+    void emergencyExitWithoutSaving(bool showMessage);
     void releaseOwnLocks();
     void buildCommandTable();
     // The hooks of the parts that the window must fill and did not: empty in a sound build.
@@ -146,7 +146,7 @@ public:
     // Taking the selected category for editing: every command that changes a
     // page calls this first and does nothing when it answers false.
     bool lockActualCategory();
-    bool UNlockActualCategory();
+    bool unlockActualCategory();
     // Save button, tool button, Ctrl+S and Alt+S.
     void cbtSaveButtonClick();
     void displaySaveButton();
@@ -159,8 +159,8 @@ public:
     TScratchFiles& scratchFiles() { return m_scratch; }
     bool hasEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
-    QTimer* startTimer() const { return tmrAnwendungsStart; }
-    QTimer* secondStartTimer() const { return tmrAnwendungStartOneSecond; }
+    QTimer* startTimer() const { return tmrStartUp; }
+    QTimer* secondStartTimer() const { return tmrSecondStartUpStage; }
 
     // ---- Window shell: frame, zoom, menus, hotkey, drops ----
     TWindowShell& shell() { return *m_shell; }
@@ -174,14 +174,14 @@ public:
     void FormResizeOnlyFonts();
     // The user's face for what exists now and what is made later.
     void applyUserFont();
-    void imgMenuAufClick();
-    void imgMenuZuClick();
+    void showMainToolbar();
+    void hideMainToolbar();
     void toggleToolbar();
     void minimizeFolivo();
     // Grabs the hotkey of userHotkey; on Wayland says once per run why it cannot.
     void registerHotkey();
     // Places the page area a moment after a size step of a drag.
-    void tmrAntiFlackernTimer();
+    void tmrSettleLayoutTimer();
 
 Q_SIGNALS:
     void startUpFinished();
@@ -249,11 +249,11 @@ private:
     bool m_remindersLoaded = false;
     int m_exitCode = 0;
 
-    QTimer* tmrAnwendungsStart = nullptr;
-    QTimer* tmrAnwendungStartOneSecond = nullptr;
+    QTimer* tmrStartUp = nullptr;
+    QTimer* tmrSecondStartUpStage = nullptr;
     QTimer* tmrHideSavingImage = nullptr;
     QTimer* tmrReminder = nullptr;
-    QTimer* tmrAntiFlackern = nullptr;
+    QTimer* tmrSettleLayout = nullptr;
 
     // Window shell.
     void buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage, class QScrollBar* scrollBar);
@@ -271,3 +271,5 @@ private:
     QTimer* m_relayoutTimer = nullptr;
     bool m_waylandHotkeyTold = false;
 };
+
+using TForm1 = TMainWindow;
