@@ -522,7 +522,11 @@ bool TMainWindow::comeForward()
 
 void TMainWindow::openHelp()
 {
-    openManual(m_dataFolder, QStringLiteral("Main"));
+    openManual(m_dataFolder, QStringLiteral("Main"), [](const QString& manual) {
+        AppMessages::showInformation(
+            QStringLiteral("No program on this computer could open the manual.\r\n\r\nYou can open it yourself:\r\n") +
+            manual);
+    });
 }
 
 void TMainWindow::endApplication(int exitCode)

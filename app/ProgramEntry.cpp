@@ -45,7 +45,7 @@ int runFolivo(int argc, char* argv[])
 {
     TFolivoApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Folivo"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Folivo"));
+    // No display name: the desktop would add it to every title ("Folivo 1.9.6 - Folivo").
     // Folivo ends through its exit paths only, never because its last visible
     // window closed (an alarm or a box while the main window is in the tray).
     QApplication::setQuitOnLastWindowClosed(false);

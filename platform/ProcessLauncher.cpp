@@ -2,6 +2,8 @@
 
 #include <QProcess>
 
+#include <memory>
+
 bool TProcessLauncher::startDetached(const QString& program, const QStringList& arguments)
 {
     return QProcess::startDetached(program, arguments);
@@ -17,6 +19,30 @@ int TProcessLauncher::runAndWait(const QString& program, const QStringList& argu
         return -1;
     }
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void TProcessLauncher::startAndTell(const QString& program, const QStringList& arguments,
+                                    std::function<void(bool succeeded)> done)
+{
+    // No parent: a process object deleted at exit would kill its program.
+    auto* process = new QProcess();
+    auto told = std::make_shared<bool>(false);
+    const auto tell = [process, told, done](bool succeeded) {
+        if (*told)
+            return;
+        *told = true;
+        if (done)
+            done(succeeded);
+        process->deleteLater();
+    };
+    QObject::connect(process, &QProcess::errorOccurred, process, [tell](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            tell(false);
+    });
+    QObject::connect(process, &QProcess::finished, process, [tell](int code, QProcess::ExitStatus status) {
+        tell(status == QProcess::NormalExit && code == 0);
+    });
+    process->start(program, arguments);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Starts other programs; tests install one that only records.
 class TProcessLauncher
 {
@@ -12,6 +14,11 @@ public:
     // Runs a program to its end; returns its exit code, or -1 when it could not
     // be started or did not finish in time.
     virtual int runAndWait(const QString& program, const QStringList& arguments, int timeoutMs);
+    // Starts a program without waiting and tells later whether it did its job:
+    // started and ended with exit code 0. A program still running when this
+    // one ends keeps running.
+    virtual void startAndTell(const QString& program, const QStringList& arguments,
+                              std::function<void(bool succeeded)> done);
 };
 
 TProcessLauncher& processLauncher();

@@ -45,17 +45,22 @@ QString onlineManualAddress()
     return QStringLiteral("https://") + FolivoSettings::webHost() + QStringLiteral("/files/en/manual/");
 }
 
-void openManual(const QString& folder, const QString& /*contextWord*/)
+void openManual(const QString& folder, const QString& /*contextWord*/,
+                std::function<void(const QString& manual)> notOpened)
 {
     TBusyCursorScope busy;
     static const char* const kManuals[] = {"Folivo-Deutsch.pdf", "Folivo-English.pdf", "Anleitung.pdf", "Manual.pdf"};
-    for (const char* manual : kManuals) {
-        const QString file = withTrailingSeparator(folder) + QLatin1String(manual);
+    QString manual = onlineManualAddress();
+    for (const char* name : kManuals) {
+        const QString file = withTrailingSeparator(folder) + QLatin1String(name);
         if (QFileInfo::exists(file)) {
-            if (processLauncher().startDetached(QStringLiteral("xdg-open"), {file}))
-                return;
+            manual = file;
             break;
         }
     }
-    processLauncher().startDetached(QStringLiteral("xdg-open"), {onlineManualAddress()});
+    processLauncher().startAndTell(QStringLiteral("xdg-open"), {manual},
+                                   [manual, notOpened = std::move(notOpened)](bool opened) {
+                                       if (!opened && notOpened)
+                                           notOpened(manual);
+                                   });
 }
