@@ -48,6 +48,11 @@ enum TListProperty {
 };
 constexpr char16_t kLevelPlaceholder = 0x10;
 
+// Table cell properties Qt keeps but does not draw.
+enum TTableProperty {
+    TableRowHeight = QTextFormat::UserProperty + 170,  // int twips on each cell of the row: \trrh, negative for exactly
+};
+
 struct TReadLimits
 {
     int maxDepth = 256;                       // deeper groups share the state of the deepest one

@@ -20,12 +20,14 @@
 #include <QTextCursor>
 #include <QTextListFormat>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 class QTextDocument;
 class QTextList;
 class QTextTable;
+class QTextTableCell;
 
 namespace Rtf::Reading {
 
@@ -146,10 +148,24 @@ struct TListOverride
     bool startGiven = false;       // \listoverridestartat of the current \lfolevel
 };
 
+// A cell border as the row definition gives it; sides in Qt's order: top, bottom, left, right.
+constexpr int kThinBorderTwips = 10;
+
+struct TCellBorder
+{
+    bool given = false;
+    int widthTwips = 0;
+    QTextFrameFormat::BorderStyle style = QTextFrameFormat::BorderStyle_Solid;
+    int color = 0;
+};
+
 struct TCellDefinition
 {
     int rightTwips = 0;
     int background = 0;
+    bool hasBorders = false;
+    std::array<TCellBorder, 4> borders;
+    int verticalAlign = 0;  // 0 top, 1 centre, 2 bottom
     bool mergeFirst = false;
     bool merged = false;
     bool verticalFirst = false;
@@ -159,6 +175,8 @@ struct TCellDefinition
 struct TRowDefinition
 {
     int leftTwips = 0;
+    int heightTwips = 0;
+    int borderSide = -1;  // the side \brdr words describe now; -1: none of a cell's
     std::vector<TCellDefinition> cells;
     TCellDefinition pending;
 };
@@ -246,6 +264,8 @@ private:
     // RtfTables.cpp
     int tableLevel() const;
     bool tableWord(const QByteArray& word, bool hasParameter, int parameter);
+    bool borderWord(const QByteArray& word, int parameter);
+    void applyCellLooks(QTextTableCell& cell, const TCellDefinition& definition, int heightTwips);
     void syncTables();
     void syncTablesTo(int level);
     void insertPendingBreaks(int keep);

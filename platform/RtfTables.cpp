@@ -43,6 +43,12 @@ bool TReader::tableWord(const QByteArray& word, bool hasParameter, int parameter
         if (definition.cells.size() < size_t(kMaxTableColumns))
             definition.cells.push_back(definition.pending);
         definition.pending = TCellDefinition();
+        definition.borderSide = -1;
+    } else if (borderWord(word, parameter)) {
+    } else if (word == "trrh") {
+        rowDefinition().heightTwips = qBound(-31680, parameter, 31680);
+    } else if (word == "clvertalt" || word == "clvertalc" || word == "clvertalb") {
+        rowDefinition().pending.verticalAlign = word == "clvertalt" ? 0 : word == "clvertalc" ? 1 : 2;
     } else if (word == "clcbpat") {
         rowDefinition().pending.background = qMax(0, parameter);
     } else if (word == "clmgf") {
@@ -229,6 +235,111 @@ void TReader::endRow(int level)
     m_list = nullptr;
 }
 
+// Every word of cell borders is taken here, also where it describes no cell
+// (row and paragraph borders), so that none of them is passed over for good.
+bool TReader::borderWord(const QByteArray& word, int parameter)
+{
+    if (!word.startsWith("brdr") && !word.startsWith("clbrdr") && !word.startsWith("trbrdr") && word != "box")
+        return false;
+    if (word.startsWith("clbrdr")) {
+        TRowDefinition& definition = rowDefinition();
+        const char side = word.size() == 7 ? word[6] : 0;
+        definition.borderSide = side == 't' ? 0 : side == 'b' ? 1 : side == 'l' ? 2 : side == 'r' ? 3 : -1;
+        if (definition.borderSide >= 0) {
+            definition.pending.hasBorders = true;
+            definition.pending.borders[size_t(definition.borderSide)] = TCellBorder();
+            definition.pending.borders[size_t(definition.borderSide)].given = true;
+        }
+        return true;
+    }
+    if (!word.startsWith("brdr") || word == "brdrbtw" || word == "brdrbar" ||
+        (word.size() == 5 && QByteArrayView("tblr").contains(word[4]))) {
+        // Borders of the row or of a paragraph: what follows is none of a cell's.
+        if (!m_rowDefinitions.empty() || state().nestedRowProperties)
+            rowDefinition().borderSide = -1;
+        return true;
+    }
+    if (m_rowDefinitions.empty() && !state().nestedRowProperties)
+        return true;
+    TRowDefinition& definition = rowDefinition();
+    if (definition.borderSide < 0)
+        return true;
+    TCellBorder& border = definition.pending.borders[size_t(definition.borderSide)];
+    using S = QTextFrameFormat::BorderStyle;
+    if (word == "brdrw")
+        border.widthTwips = qBound(0, parameter, 255);
+    else if (word == "brdrcf")
+        border.color = qMax(0, parameter);
+    else if (word == "brdrnone" || word == "brdrnil")
+        border.style = S::BorderStyle_None;
+    else if (word == "brdrdb")
+        border.style = S::BorderStyle_Double;
+    else if (word == "brdrdot")
+        border.style = S::BorderStyle_Dotted;
+    else if (word == "brdrdash" || word == "brdrdashsm")
+        border.style = S::BorderStyle_Dashed;
+    else if (word == "brdrdashd")
+        border.style = S::BorderStyle_DotDash;
+    else if (word == "brdrdashdd")
+        border.style = S::BorderStyle_DotDotDash;
+    else if (word == "brdrinset")
+        border.style = S::BorderStyle_Inset;
+    else if (word == "brdroutset")
+        border.style = S::BorderStyle_Outset;
+    else if (word == "brdrengrave")
+        border.style = S::BorderStyle_Groove;
+    else if (word == "brdremboss")
+        border.style = S::BorderStyle_Ridge;
+    else
+        border.style = S::BorderStyle_Solid;  // single, thick, hairline, triple, wavy, ...
+    return true;
+}
+
+namespace {
+
+// Thin single lines all round, no colour: the lines of the table itself.
+bool hasTableLines(const TCellDefinition& definition)
+{
+    for (const TCellBorder& border : definition.borders) {
+        if (!border.given || border.style != QTextFrameFormat::BorderStyle_Solid || border.color != 0 ||
+            (border.widthTwips != kThinBorderTwips && border.widthTwips != 0))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Borders, vertical alignment and row height as the row definition gave them.
+// A row that names no cell border, or only the thin lines every table has,
+// keeps the table's own lines.
+void TReader::applyCellLooks(QTextTableCell& cell, const TCellDefinition& definition, int heightTwips)
+{
+    const bool borders = definition.hasBorders && !hasTableLines(definition);
+    if (!borders && definition.verticalAlign == 0 && heightTwips == 0)
+        return;
+    QTextTableCellFormat format = cell.format().toTableCellFormat();
+    if (borders) {
+        for (int side = 0; side < 4; ++side) {
+            const TCellBorder& border = definition.borders[size_t(side)];
+            const bool drawn = border.given && border.style != QTextFrameFormat::BorderStyle_None;
+            const double width = drawn ? (border.widthTwips > 0 ? border.widthTwips : kThinBorderTwips) / 15.0 : 0.0;
+            format.setProperty(QTextFormat::TableCellTopBorder + side, width);
+            format.setProperty(QTextFormat::TableCellTopBorderStyle + side,
+                               drawn ? int(border.style) : int(QTextFrameFormat::BorderStyle_None));
+            if (drawn && border.color > 0 && border.color < int(m_colors.size()) && m_colors[size_t(border.color)].isValid())
+                format.setProperty(QTextFormat::TableCellTopBorderBrush + side, QBrush(m_colors[size_t(border.color)]));
+        }
+    }
+    if (definition.verticalAlign == 1)
+        format.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    else if (definition.verticalAlign == 2)
+        format.setVerticalAlignment(QTextCharFormat::AlignBottom);
+    if (heightTwips != 0)
+        format.setProperty(TableRowHeight, heightTwips);
+    cell.setFormat(format);
+}
+
 void TReader::applyRowDefinition(TTableLevel& level, const TRowDefinition& definition)
 {
     QTextTable* table = level.table;
@@ -258,6 +369,11 @@ void TReader::applyRowDefinition(TTableLevel& level, const TRowDefinition& defin
     }
 
     const int count = qMin(int(cells.size()), columns);
+    for (int c = 0; c < count; ++c) {
+        QTextTableCell cell = table->cellAt(row, c);
+        if (cell.row() == row && cell.column() == c)
+            applyCellLooks(cell, cells[size_t(c)], definition.heightTwips);
+    }
     for (int c = 0; c < count; ++c) {
         const int colour = cells[size_t(c)].background;
         if (colour <= 0 || colour >= int(m_colors.size()) || !m_colors[size_t(colour)].isValid())

@@ -82,6 +82,7 @@ private:
     void writeFrame(const QTextFrame* frame, int nesting);
     void writeTable(const QTextTable* table, int nesting);
     void writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights);
+    void writeCellBorders(const QTextTableCellFormat& format);
     void writeKept(const QTextCharFormat& format);
     int fontIndex(const QString& family);
     int colorIndex(const QColor& color);
@@ -543,6 +544,9 @@ std::vector<int> cellBoundaries(const QTextTable* table)
 void TWriter::writeRowDefinition(const QTextTable* table, int row, const std::vector<int>& rights)
 {
     m_out += "\\trowd\\trgaph108\\trleft0";
+    const QTextTableCellFormat first = table->cellAt(row, 0).format().toTableCellFormat();
+    if (first.hasProperty(TableRowHeight))
+        m_out += "\\trrh" + QByteArray::number(first.intProperty(TableRowHeight));
     for (int column = 0; column < table->columns(); ++column) {
         const QTextTableCell cell = table->cellAt(row, column);
         if (cell.row() < row)
@@ -556,10 +560,51 @@ void TWriter::writeRowDefinition(const QTextTable* table, int row, const std::ve
         const QTextTableCellFormat format = cell.format().toTableCellFormat();
         if (format.hasProperty(QTextFormat::BackgroundBrush))
             m_out += "\\clcbpat" + QByteArray::number(colorIndex(format.background().color()));
-        m_out += "\\clbrdrt\\brdrw10\\brdrs\\clbrdrl\\brdrw10\\brdrs\\clbrdrb\\brdrw10\\brdrs\\clbrdrr\\brdrw10\\brdrs";
+        if (format.verticalAlignment() == QTextCharFormat::AlignMiddle)
+            m_out += "\\clvertalc";
+        else if (format.verticalAlignment() == QTextCharFormat::AlignBottom)
+            m_out += "\\clvertalb";
+        writeCellBorders(format);
         m_out += "\\cellx" + QByteArray::number(rights[size_t(column)]);
     }
     m_needSpace = false;
+}
+
+// The cell's own borders as it has them; a cell without them has the thin lines
+// of a table made here.
+void TWriter::writeCellBorders(const QTextTableCellFormat& format)
+{
+    if (!format.hasProperty(QTextFormat::TableCellTopBorder)) {
+        m_out += "\\clbrdrt\\brdrw10\\brdrs\\clbrdrl\\brdrw10\\brdrs\\clbrdrb\\brdrw10\\brdrs\\clbrdrr\\brdrw10\\brdrs";
+        return;
+    }
+    // Qt's sides are top, bottom, left, right; the file's order is top, left, bottom, right.
+    static const std::pair<int, const char*> kSides[] = {{0, "\\clbrdrt"}, {2, "\\clbrdrl"}, {1, "\\clbrdrb"}, {3, "\\clbrdrr"}};
+    for (const auto& [side, sideWord] : kSides) {
+        m_out += sideWord;
+        const double width = format.doubleProperty(QTextFormat::TableCellTopBorder + side);
+        const auto style = QTextFrameFormat::BorderStyle(format.intProperty(QTextFormat::TableCellTopBorderStyle + side));
+        if (width <= 0 || style == QTextFrameFormat::BorderStyle_None) {
+            m_out += "\\brdrnone";
+            continue;
+        }
+        m_out += "\\brdrw" + QByteArray::number(qBound(1, int(std::lround(width * 15.0)), 255));
+        switch (style) {
+        case QTextFrameFormat::BorderStyle_Double: m_out += "\\brdrdb"; break;
+        case QTextFrameFormat::BorderStyle_Dotted: m_out += "\\brdrdot"; break;
+        case QTextFrameFormat::BorderStyle_Dashed: m_out += "\\brdrdash"; break;
+        case QTextFrameFormat::BorderStyle_DotDash: m_out += "\\brdrdashd"; break;
+        case QTextFrameFormat::BorderStyle_DotDotDash: m_out += "\\brdrdashdd"; break;
+        case QTextFrameFormat::BorderStyle_Inset: m_out += "\\brdrinset"; break;
+        case QTextFrameFormat::BorderStyle_Outset: m_out += "\\brdroutset"; break;
+        case QTextFrameFormat::BorderStyle_Groove: m_out += "\\brdrengrave"; break;
+        case QTextFrameFormat::BorderStyle_Ridge: m_out += "\\brdremboss"; break;
+        default: m_out += "\\brdrs"; break;
+        }
+        const QVariant brush = format.property(QTextFormat::TableCellTopBorderBrush + side);
+        if (brush.isValid())
+            m_out += "\\brdrcf" + QByteArray::number(colorIndex(brush.value<QBrush>().color()));
+    }
 }
 
 // Rows as the rich-edit control and word processors read them: the row

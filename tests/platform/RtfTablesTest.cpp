@@ -30,8 +30,23 @@ QString describeTable(const QTextTable* table)
             if (cell.row() != row || cell.column() != column)
                 continue;
             out += QStringLiteral("  cell %1,%2 span %3x%4").arg(row).arg(column).arg(cell.rowSpan()).arg(cell.columnSpan());
-            if (cell.format().hasProperty(QTextFormat::BackgroundBrush))
-                out += " bg " + cell.format().background().color().name();
+            const QTextTableCellFormat format = cell.format().toTableCellFormat();
+            if (format.hasProperty(QTextFormat::BackgroundBrush))
+                out += " bg " + format.background().color().name();
+            if (format.hasProperty(QTextFormat::TableCellTopBorder)) {
+                out += " borders";
+                for (int side = 0; side < 4; ++side) {
+                    const QVariant brush = format.property(QTextFormat::TableCellTopBorderBrush + side);
+                    out += QStringLiteral(" %1/%2/%3")
+                               .arg(format.doubleProperty(QTextFormat::TableCellTopBorder + side))
+                               .arg(format.intProperty(QTextFormat::TableCellTopBorderStyle + side))
+                               .arg(brush.isValid() ? brush.value<QBrush>().color().name() : QStringLiteral("-"));
+                }
+            }
+            if (format.verticalAlignment() != QTextCharFormat::AlignNormal)
+                out += QStringLiteral(" valign %1").arg(int(format.verticalAlignment()));
+            if (format.hasProperty(Rtf::TableRowHeight))
+                out += QStringLiteral(" height %1").arg(format.intProperty(Rtf::TableRowHeight));
             out += " [";
             for (auto it = cell.begin(); !it.atEnd(); ++it) {
                 if (it.currentFrame())
@@ -128,6 +143,38 @@ private Q_SLOTS:
         QCOMPARE(Rtf::writeRtf(second), written);
         QVERIFY(written.contains("\\trowd") && written.contains("\\cellx") && written.contains("\\intbl") &&
                 written.contains("\\cell") && written.contains("\\row"));
+    }
+
+    // Borders as read (width, style, colour), vertical alignment and row
+    // heights stay in the document and go back to the file.
+    void cellLooksAreKept()
+    {
+        const QByteArray rtf =
+            "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n"
+            "\\trowd\\trgaph108\\trleft0\\trrh-600\\trbrdrt\\brdrs\\brdrw30 "
+            "\\clvertalc\\clbrdrt\\brdrdb\\brdrw30\\brdrcf1 \\clbrdrl\\brdrdot\\brdrw15 \\clbrdrb\\brdrs\\brdrw45\\brdrcf2 "
+            "\\clbrdrr\\brdrnone \\cellx2000"
+            "\\clvertalb\\clbrdrt\\brdrdash\\brdrw10 \\cellx4000\r\n"
+            "\\pard\\intbl\\brdrt\\brdrs\\brdrw80 a\\cell b\\cell\\row\r\n"
+            "\\trowd\\trgaph108\\trleft0\\trrh400\\clbrdrt\\brdrw10\\brdrs\\clbrdrl\\brdrw10\\brdrs\\clbrdrb\\brdrw10\\brdrs"
+            "\\clbrdrr\\brdrw10\\brdrs\\cellx2000\\cellx4000\r\n"
+            "\\pard\\intbl c\\cell d\\cell\\row\r\n}";
+        QTextDocument doc;
+        Rtf::readRtf(rtf, doc);
+        const QString d = describe(doc);
+        QVERIFY2(d.contains("cell 0,0 span 1x1 borders 2/4/#ff0000 3/3/#0000ff 1/1/- 0/0/- valign 3 height -600 [a|]"), qPrintable(d));
+        QVERIFY2(d.contains("cell 0,1 span 1x1 borders 0.666667/2/- 0/0/- 0/0/- 0/0/- valign 5 height -600 [b|]"), qPrintable(d));
+        // Thin single lines all round are the table's own lines.
+        QVERIFY2(d.contains("cell 1,0 span 1x1 height 400 [c|]") && d.contains("cell 1,1 span 1x1 height 400 [d|]"), qPrintable(d));
+
+        const QByteArray written = Rtf::writeRtf(doc);
+        QVERIFY2(written.contains("\\trrh-600\\clvertalc\\clbrdrt\\brdrw30\\brdrdb\\brdrcf1\\clbrdrl\\brdrw15\\brdrdot"
+                                  "\\clbrdrb\\brdrw45\\brdrs\\brdrcf2\\clbrdrr\\brdrnone\\cellx"),
+                 written.constData());
+        QTextDocument again;
+        Rtf::readRtf(written, again);
+        QCOMPARE(describe(again), d);
+        QCOMPARE(Rtf::writeRtf(again), written);
     }
 
     void editedCellKeepsTheTableShape()
