@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -57,15 +58,31 @@ bool printPreviewDocument(QPrinter& printer, const QTextDocument& document, cons
     printer.setDocName(title);
     printer.setFullPage(false);
     printer.setPageMargins(QMarginsF(0.5, 0.5, 0.5, 0.5), QPageLayout::Inch);
-    // Laid out on the printer in pages of the area inside the margins, so no
-    // margin of the document's own is added to the half inch.
+    // Our own painter rather than QTextDocument::print, which says nothing when
+    // the job cannot start.
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    // Laid out on the printer in pages of the area inside the margins.
     const std::unique_ptr<QTextDocument> pages(document.clone());
     pages->documentLayout()->setPaintDevice(&printer);
     pages->setDocumentMargin(0);
-    pages->setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
-    pages->print(&printer);
-    // print() says nothing when the job cannot start; the printer knows.
-    return printer.printerState() != QPrinter::Error;
+    const QSizeF page = printer.pageRect(QPrinter::DevicePixel).size();
+    pages->setPageSize(page);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    for (int i = 0; i < pages->pageCount(); ++i) {
+        if (i > 0 && !printer.newPage())
+            return false;
+        const QRectF view(0, i * page.height(), page.width(), page.height());
+        painter.save();
+        painter.translate(0, -view.top());
+        painter.setClipRect(view);
+        context.clip = view;
+        pages->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end();
 }
 
 TPrintForm::TPrintForm(TPrintArguments arguments, QWidget* parent)

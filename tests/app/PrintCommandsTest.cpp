@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStackedWidget>
@@ -291,10 +292,19 @@ private Q_SLOTS:
     }
 
     // The job cannot start: the user is told, and the panels and the cursor are back.
+    void failedPrintRestoresEverything_data()
+    {
+        QTest::addColumn<QString>("pdf");
+        QTest::newRow("PDF file in a missing folder") << "/nonexistent/folder/page.pdf";
+        QTest::newRow("no printer installed") << QString();
+    }
     void failedPrintRestoresEverything()
     {
+        QFETCH(QString, pdf);
+        if (pdf.isEmpty() && !QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("this machine has a printer; the test would print on it");
         TWindow w;
-        PrinterChoice::setPdfOutput(QStringLiteral("/nonexistent/folder/page.pdf"));
+        PrinterChoice::setPdfOutput(pdf);
         m_context.scripted.queueAnswer(TAnswer::Yes);
         QVERIFY(!w.print->printPage(true));
         QCOMPARE(m_context.scripted.texts(TKind::Error), QStringList{printProblemText()});

@@ -13,7 +13,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -28,6 +30,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -350,11 +353,20 @@ private Q_SLOTS:
     }
 
     // The job could not start: the user is told and the preview stays for another try.
+    void failedPrintKeepsThePreview_data()
+    {
+        QTest::addColumn<QString>("pdf");
+        QTest::newRow("PDF file in a missing folder") << "/nonexistent/folder/out.pdf";
+        QTest::newRow("no printer installed") << QString();
+    }
     void failedPrintKeepsThePreview()
     {
+        QFETCH(QString, pdf);
+        if (pdf.isEmpty() && !QPrinterInfo::availablePrinters().isEmpty())
+            QSKIP("this machine has a printer; the test would print on it");
         QTemporaryDir dir;
         QVERIFY(QFile::copy(fixture("gap.nbw"), dir.filePath(getCategoryFilenameFromIndex1to60(1))));
-        PrinterChoice::setPdfOutput(QStringLiteral("/nonexistent/folder/out.pdf"));
+        PrinterChoice::setPdfOutput(pdf);
         TPrintForm form(categoryArguments(dir.path() + "/", 1, "Gap"));
         QVERIFY(showBuilt(form));
         QTest::mouseClick(form.findChild<QPushButton*>("cbtPrint"), Qt::LeftButton);
@@ -378,6 +390,31 @@ private Q_SLOTS:
         QTest::keyClick(form.findChild<QTextEdit*>("rePreview"), Qt::Key(key));
         QVERIFY(!form.isVisible());
         QCOMPARE(form.result(), int(QDialog::Rejected));
+    }
+
+    // Setup works on the preview's own printer; a topmost preview steps down
+    // while the setup dialog is open and comes back afterwards.
+    void setupRunsOnThePreviewPrinter()
+    {
+        QTemporaryDir dir;
+        TPrintForm form(categoryArguments(dir.path() + "/", 1, "Any"));
+        markFormTopmost(form);
+        QVERIFY(showBuilt(form));
+        QPrinter* seenPrinter = nullptr;
+        bool topmostDuringSetup = true;
+        QTimer::singleShot(0, [&] {
+            auto* setup = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            QVERIFY(setup);
+            seenPrinter = setup->printer();
+            topmostDuringSetup = form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+            setup->reject();
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>("cbtSetup"), Qt::LeftButton);
+        QCOMPARE(seenPrinter, &form.printer());
+        QVERIFY(!topmostDuringSetup);
+        QVERIFY(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(form.isVisible());
+        QCOMPARE(m_context.busyChanges.last(), false);
     }
 
     // ---- The field preview ---------------------------------------------------------------
