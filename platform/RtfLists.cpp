@@ -113,6 +113,7 @@ QTextListFormat::Style styleOfKind(int kind, const QString& text)
 
 void TReader::listTableWord(const QByteArray& word, bool hasParameter, int parameter)
 {
+    m_levelFormats.clear();
     const bool on = !hasParameter || parameter != 0;
     if (word == "list") {
         // Bounded: a flood of lists writes into the last one.
@@ -164,6 +165,7 @@ void TReader::listTableWord(const QByteArray& word, bool hasParameter, int param
 void TReader::listOverrideWord(const QByteArray& word, bool hasParameter, int parameter)
 {
     Q_UNUSED(hasParameter);
+    m_levelFormats.clear();
     if (word == "listoverride") {
         if (m_listOverrides.size() < 4096)
             m_listOverrides.emplace_back();
@@ -297,8 +299,17 @@ bool TReader::applyTableList()
 {
     const int override = paragraph().listOverride;
     const int level = paragraph().listLevel;
-    QTextListFormat format;
-    if (!tableListFormat(override, level, &format))
+    // Every item asks; the tables are looked through once for each list and level.
+    const quint64 key = (quint64(quint32(override)) << 4) | quint64(level);
+    auto known = m_levelFormats.find(key);
+    if (known == m_levelFormats.end()) {
+        QTextListFormat found;
+        if (!tableListFormat(override, level, &found))
+            found = QTextListFormat();
+        known = m_levelFormats.insert(key, found);
+    }
+    QTextListFormat format = known.value();
+    if (!format.isValid() || !format.hasProperty(ListLevel))
         return false;
     int documentList = m_documentLists.value(override);
     if (documentList == 0) {
@@ -310,8 +321,10 @@ bool TReader::applyTableList()
     format.setProperty(ListOverride, documentList);
     // One Qt list per level and run of numbering: an item of a level above
     // starts the levels below it again.
+    // Qt redraws every item of a list for each item added to it: a long list goes
+    // on in a list of its own, which counts the same in the plain text and the file.
     QTextList*& list = m_levelLists[documentList * 16 + level];
-    if (list && list->format() == format)
+    if (list && list->format() == format && list->count() < kMaxListItems)
         list->add(m_cursor.block());
     else
         list = m_cursor.createList(format);

@@ -132,6 +132,7 @@ struct TListLevel
 };
 constexpr int kUnicodeItem = 0x10000;
 constexpr int kMaxListLevels = 9;
+constexpr int kMaxListItems = 1000;  // of one Qt list
 
 struct TListDefinition
 {
@@ -314,6 +315,7 @@ private:
     std::vector<TListOverride> m_listOverrides;
     QHash<int, int> m_documentLists;    // \ls to the document's list number
     QHash<int, QTextList*> m_levelLists;  // document list * 16 + level to the list its items join
+    QHash<quint64, QTextListFormat> m_levelFormats;  // \ls and level to what the tables say of it; empty format: nothing
     int m_noteNumber = 0;
     bool m_noteMark = false;  // the text appended now is a note's number
     int m_pendingBreaks = 0;

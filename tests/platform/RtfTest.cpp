@@ -554,6 +554,16 @@ private Q_SLOTS:
         QTest::newRow("table cells") << ("{\\rtf1\\intbl " + QByteArray("\\cell\\row").repeated(50000) + " c}") << "c";
         QTest::newRow("unclosed footnotes") << ("{\\rtf1 n" + QByteArray("{\\footnote ").repeated(1000) + "}") << "n";
         QTest::newRow("hidden text only") << QByteArray("{\\rtf1\\v hidden\\v0 shown}") << "shown";
+        QTest::newRow("list table flood")
+            << ("{\\rtf1{\\*\\listtable" +
+                QByteArray("{\\list{\\listlevel\\levelnfc0{\\leveltext\\'09\\'00.\\'01.\\'02.\\'03.\\'04;}}\\listid7}").repeated(5000) +
+                "}{\\*\\listoverridetable" + QByteArray("{\\listoverride\\listid7\\ls1}").repeated(5000) + "}" +
+                QByteArray("\\pard\\ls1\\ilvl8 i\\par\\pard\\ls2\\ilvl3 j\\par").repeated(2000) + "}")
+            << "i\nj";
+        QTest::newRow("list level text beyond its length")
+            << QByteArray("{\\rtf1{\\*\\listtable{\\list{\\listlevel{\\leveltext\\'ff\\'00\\u-3913 ?;}{\\levelnumbers\\'ff\\'00;}}"
+                          "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\\ls1 x\\par}")
+            << "x";
         QTest::newRow("list marker flood") << ("{\\rtf1 " + QByteArray("{\\listtext 999999999.\\tab}\\ls1 i\\par").repeated(2000) + "}") << "i";
     }
     void malformedInputGivesWhatCanBeRead()
@@ -624,6 +634,13 @@ private Q_SLOTS:
         QTest::newRow("an override the table lacks goes by the marker")
             << listDocument(decimal, "{\\listtext\\pard\\plain\\f0 b)\\tab}" + item(5, 0, "x"))
             << "a)\tx";
+        QByteArray longBody;
+        QStringList longText;
+        for (int n = 1; n <= 1205; ++n) {
+            longBody += item(1, 0, "x");
+            longText << QString::number(n) + ".\tx";
+        }
+        QTest::newRow("a long list counts on") << listDocument(decimal, longBody) << longText.join(u'\n');
         QTest::newRow("old paragraph numbering stays")
             << listDocument(decimal, "\\pard{\\pntext\\f0 1)\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta )}}"
                                      "\\fi-360\\li720 One\\par\r\n{\\pntext\\f0 2)\\tab}Two\\par\r\n")
