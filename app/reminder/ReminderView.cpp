@@ -183,16 +183,27 @@ void TReminderView::showReminderPanelIfHidden()
 void TReminderView::RefreshPreviewDate()
 {
     m_previewLive = false;
-    const TPreviewLook look = ::RefreshPreviewDate(m_reminders.records(), m_reminders.now(),
-                                                   m_settings.reminderConfig().previewMode, locale());
+    const TReminderConfig& config = m_settings.reminderConfig();
+    const TPreviewLead lead{config.previewBeforeDays, config.previewBeforeHours, config.previewBeforeMinutes};
+    const TPreviewLook look =
+        ::RefreshPreviewDate(m_reminders.records(), m_reminders.now(), config.previewMode, locale(), lead);
     if (!look.shown) {
         m_previewBlink = false;
         m_strip->hide();
+        // Empty or far away: the intelligent strip waits for the next change or minute.
+        if (config.previewMode == TPreviewMode::INTELLIGENTVISIBLE && m_stripWanted && !m_reminders.records().empty())
+            m_previewLive = true;
+        keepTimerForTheStrip();
         return;
     }
     m_strip->setLook(look);
     m_previewBlink = look.PreviewBlink;
     m_previewLive = look.PreviewLive;
+    if (m_stripWanted && m_strip->isHidden()) {
+        placeStrip();
+        m_strip->show();
+        m_strip->raise();
+    }
     keepTimerForTheStrip();
 }
 
@@ -212,18 +223,21 @@ void TReminderView::placeStrip()
 void TReminderView::showPreviewDates()
 {
     if (m_settings.reminderConfig().previewMode == TPreviewMode::NEVERVISIBLE) {
+        m_stripWanted = false;
         m_strip->hide();
         return;
     }
+    m_stripWanted = true;
     placeStrip();
     applyFonts();
+    // Shows the strip unless the intelligent mode finds nothing near enough.
+    m_strip->hide();
     RefreshPreviewDate();
-    m_strip->show();
-    m_strip->raise();
 }
 
 void TReminderView::hidePreviewDates()
 {
+    m_stripWanted = false;
     m_strip->hide();
 }
 

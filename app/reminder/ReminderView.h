@@ -116,6 +116,9 @@ private:
     TReminderPanel* m_panel = nullptr;
     TPreviewStrip* m_strip = nullptr;
     bool m_previewBlink = false;
+    // Shown unless the user closed it; the intelligent mode may still keep it
+    // out of sight until an appointment comes near.
+    bool m_stripWanted = false;
     bool m_previewLive = false;
     bool m_fitOnFirstShow = false;
     // The grid row of the appointment the date editor last put into the list.

@@ -350,7 +350,7 @@ private Q_SLOTS:
             records.push_back(record(now.date().addDays(days), time.hour(), time.minute()));
             records.push_back(record(now.date().addDays(400), 9, 0, "Later"));
         }
-        const TPreviewLook look = RefreshPreviewDate(records, now, TPreviewMode::INTELLIGENTVISIBLE, QLocale::c());
+        const TPreviewLook look = RefreshPreviewDate(records, now, TPreviewMode::ALWAYSVISIBLE, QLocale::c());
         QVERIFY(look.shown);
         QCOMPARE(look.text, text);
         QCOMPARE(int(look.background), background);
@@ -359,6 +359,50 @@ private Q_SLOTS:
         QCOMPARE(look.bold, bold);
         QCOMPARE(look.PreviewBlink, blink);
         QCOMPARE(look.PreviewLive, live);
+    }
+
+    // The intelligent strip shows only what comes within the lead (whole days,
+    // then hours and minutes from now) or was missed; the look stays the same.
+    void intelligentPreview_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QTime>("time");
+        QTest::addColumn<int>("leadDays");
+        QTest::addColumn<int>("leadHours");
+        QTest::addColumn<int>("leadMinutes");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("empty list") << 999 << QTime(9, 0) << 2 << 0 << 0 << false;
+        QTest::newRow("missed last month") << -31 << QTime(9, 0) << 0 << 0 << 0 << true;
+        QTest::newRow("missed an hour ago") << 0 << QTime(13, 30) << 0 << 0 << 0 << true;
+        QTest::newRow("later today, no lead") << 0 << QTime(23, 0) << 0 << 0 << 0 << true;
+        QTest::newRow("day after tomorrow late, two days") << 2 << QTime(23, 59) << 2 << 0 << 0 << true;
+        QTest::newRow("three days, two days") << 3 << QTime(0, 0) << 2 << 0 << 0 << false;
+        QTest::newRow("tomorrow, no lead") << 1 << QTime(0, 5) << 0 << 0 << 0 << false;
+        QTest::newRow("tomorrow early, ten hours") << 1 << QTime(0, 30) << 0 << 10 << 0 << true;
+        QTest::newRow("tomorrow late, ten hours") << 1 << QTime(0, 31) << 0 << 10 << 0 << false;
+        QTest::newRow("in 59 minutes, 59 minutes") << 0 << QTime(15, 29) << 0 << 0 << 59 << true;
+        QTest::newRow("three days and four hours") << 3 << QTime(18, 30) << 2 << 28 << 0 << true;
+        QTest::newRow("in a fortnight, fourteen days") << 14 << QTime(9, 0) << 14 << 0 << 0 << true;
+    }
+
+    void intelligentPreview()
+    {
+        QFETCH(int, days);
+        QFETCH(QTime, time);
+        QFETCH(int, leadDays);
+        QFETCH(int, leadHours);
+        QFETCH(int, leadMinutes);
+        QFETCH(bool, shown);
+        const QDateTime now(QDate(2024, 3, 13), QTime(14, 30, 40));
+        ReminderRecords records;
+        if (days != 999)
+            records.push_back(record(now.date().addDays(days), time.hour(), time.minute()));
+        const TPreviewLead lead{leadDays, leadHours, leadMinutes};
+        const TPreviewLook look =
+            RefreshPreviewDate(records, now, TPreviewMode::INTELLIGENTVISIBLE, QLocale::c(), lead);
+        QCOMPARE(look.shown, shown);
+        if (shown)
+            QCOMPARE(look, RefreshPreviewDate(records, now, TPreviewMode::ALWAYSVISIBLE, QLocale::c()));
     }
 
     void previewNeverVisible()

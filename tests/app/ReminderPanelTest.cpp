@@ -452,6 +452,40 @@ private Q_SLOTS:
         }
     }
 
+    // The intelligent strip stays out of sight while the first appointment is
+    // far away, comes up when one comes near, and stays closed once closed.
+    void theIntelligentStripAppearsWhenAnAppointmentComesNear()
+    {
+        TStarted s;
+        // The list read again brings its settings file along.
+        TReminderConfig config;
+        loadReminderConfigFile(s.file("ReminderConfig.xml"), 1, config);
+        config.previewMode = TPreviewMode::INTELLIGENTVISIBLE;
+        QVERIFY(saveReminderConfigFile(config, s.file("ReminderConfig.xml"), true));
+        writeForeignList(s, {appointment(now().date().addDays(10), "Holiday")});
+        QVERIFY(s.form().reminders().testForReminderChange());
+        s.view().showPreviewDates();
+        const TPreviewStrip& strip = s.view().strip();
+        QVERIFY2(!strip.isVisible(), qPrintable(strip.text()));
+
+        writeForeignList(s, {appointment(now().date().addDays(1), "Dentist"),
+                             appointment(now().date().addDays(10), "Holiday")});
+        QVERIFY(s.form().reminders().testForReminderChange());
+        QVERIFY(strip.isVisible());
+        QCOMPARE(strip.text(), QStringLiteral("Date tomorrow (Thursday): Dentist"));
+        QVERIFY(strip.geometry().width() >= 100);
+
+        s.view().hidePreviewDates();
+        writeForeignList(s, {appointment(now().date(), "Dentist")});
+        QVERIFY(s.form().reminders().testForReminderChange());
+        QVERIFY(!strip.isVisible());
+
+        s.view().showPreviewDates();
+        QVERIFY(strip.isVisible());
+        s.form().reminders().DeleteReminderDate(0);
+        QVERIFY(!strip.isVisible());
+    }
+
     void menuFollowsTheList()
     {
         TStarted s;

@@ -4,7 +4,7 @@
 #include "reminder/ReminderRows.h"
 
 TPreviewLook RefreshPreviewDate(const ReminderRecords& records, const QDateTime& now, TPreviewMode mode,
-                                const QLocale& locale)
+                                const QLocale& locale, TPreviewLead lead)
 {
     using namespace ReminderColours;
     TPreviewLook look;
@@ -17,6 +17,7 @@ TPreviewLook RefreshPreviewDate(const ReminderRecords& records, const QDateTime&
     look.font = rgb(kGray);
     if (records.empty()) {
         look.text = QStringLiteral("No appointments registered");
+        look.shown = mode != TPreviewMode::INTELLIGENTVISIBLE;
         return look;
     }
     TReminderDataRecord first = records.front();
@@ -24,6 +25,13 @@ TPreviewLook RefreshPreviewDate(const ReminderRecords& records, const QDateTime&
     const QDate date(first.reminderYear, first.reminderMonth, first.reminderDay);
     const QDate today = now.date();
     const qint64 days = today.daysTo(date);
+    if (mode == TPreviewMode::INTELLIGENTVISIBLE) {
+        // Whole calendar days count, so "the day after tomorrow" shows all day
+        // long under a lead of two days; hours and minutes reach beyond that.
+        const QDateTime due(date, QTime(first.reminderHour % 24, first.reminderMinute % 60));
+        const qint64 leadSeconds = qint64(lead.days) * 86400 + qint64(lead.hours) * 3600 + qint64(lead.minutes) * 60;
+        look.shown = days <= lead.days || now.secsTo(due) <= leadSeconds;
+    }
     const QString subject = first.reminderSubject.toString();
     const QString time = formatTimeText(first.reminderHour, first.reminderMinute);
     const QString weekday = locale.dayName(date.dayOfWeek(), QLocale::LongFormat);

@@ -29,5 +29,14 @@ struct TPreviewLook
     bool operator==(const TPreviewLook&) const = default;
 };
 
+// How long before the first appointment the strip of the "intelligent" mode
+// appears; until then, and while the list is empty, it keeps out of the way.
+struct TPreviewLead
+{
+    int days = 2;
+    int hours = 0;
+    int minutes = 0;
+};
+
 TPreviewLook RefreshPreviewDate(const ReminderRecords& records, const QDateTime& now, TPreviewMode mode,
-                                const QLocale& locale);
+                                const QLocale& locale, TPreviewLead lead = {});
