@@ -29,6 +29,7 @@
 #include "shell/FileDrops.h"
 #include "shell/GlobalHotkey.h"
 #include "shell/HotkeyTable.h"
+#include "shell/LayoutCoordinator.h"
 #include "shell/PageFonts.h"
 #include "shell/ShellFrame.h"
 #include "shell/ShellHints.h"
@@ -108,7 +109,6 @@ TMainWindow::TMainWindow(TOptions options)
     tmrSecondStartUpStage = createTimer(this, 1000, true);
     tmrHideSavingImage = createTimer(this, 700, false);
     tmrReminder = createTimer(this, 5000, false);
-    tmrSettleLayout = createTimer(this, 20, true);
     connect(tmrStartUp, &QTimer::timeout, this, &TMainWindow::tmrStartUpTimer);
     connect(tmrSecondStartUpStage, &QTimer::timeout, this, &TMainWindow::tmrSecondStartUpStageTimer);
     m_commands = new TCommandTable(this);
@@ -273,7 +273,7 @@ void TMainWindow::applyUserFont()
 void TMainWindow::applyUserLayout()
 {
     m_shell->applyPlacement();
-    rescaleLayout();
+    m_layout->rescaleLayout();
 }
 
 void TMainWindow::saveUserData()
@@ -537,7 +537,8 @@ void TMainWindow::endApplication(int exitCode)
     tmrSecondStartUpStage->stop();
     tmrHideSavingImage->stop();
     tmrReminder->stop();
-    tmrSettleLayout->stop();
+    if (m_layout)
+        m_layout->stop();
     hide();
     if (m_options.endApplication)
         m_options.endApplication(exitCode);
@@ -575,12 +576,12 @@ void TMainWindow::buildWorkspace()
     m_elements = new TPageElements(m_notebook, m_tabs, this);
     connect(m_notebook, &QStackedWidget::currentChanged, this, [this](int index) {
         if (m_frame && index >= 0)
-            PageFonts::applyToPage(*m_elements, index + 1, pageFontSizes());
+            PageFonts::applyToPage(*m_elements, index + 1, m_layout->pageFontSizes());
     });
     // Elements made later (a new page, a freeform field) start at the window's sizes.
     connect(m_elements, &TPageElements::elementCreated, this, [this](QWidget* element) {
         if (m_frame)
-            PageFonts::applyToElement(element, pageFontSizes());
+            PageFonts::applyToElement(element, m_layout->pageFontSizes());
     });
     m_editCommands = new TEditCommands(*m_elements, this);
     TEditCommands::THooks editHooks;
@@ -633,7 +634,7 @@ void TMainWindow::buildWorkspace()
     TCategoryStore::THooks hooks;
     hooks.fileName = [this]() { return m_columns.getCategoryFileAndPath(); };
     hooks.categoryName = [this]() { return m_columns.getCategoryName(); };
-    hooks.layoutPage = [this](int page) { layoutPage(page); };
+    hooks.layoutPage = [this](int page) { m_layout->layoutPage(page); };
     hooks.emergencyExit = [this](bool showMessage) { emergencyExitWithoutSaving(showMessage); };
     hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
     hooks.rememberedPage = [this]() {
@@ -968,25 +969,6 @@ void TMainWindow::hideSaveButton()
     m_saveIndication->hideSaveButton();
 }
 
-void TMainWindow::layoutPage(int page)
-{
-    makePageDesign(*m_elements, page, m_notebook->size());
-    PageFonts::applyToPage(*m_elements, page, pageFontSizes());
-    // A field emptied for this page may have held text when the face last changed.
-    PageFonts::applyFaceToPage(*m_elements, page, user().userFontMain);
-}
-
-PageFonts::TSizes TMainWindow::pageFontSizes() const
-{
-    return pageFontSizes(m_frame->metrics(m_userSettings.user().userMenuBarVisible));
-}
-
-PageFonts::TSizes TMainWindow::pageFontSizes(const ZoomHelper::TLayoutMetrics& metrics) const
-{
-    return PageFonts::sizesFor(metrics, m_userSettings.user().userFontSizeTextFields,
-                               m_userSettings.user().userFontSizeDecriptions);
-}
-
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // Fixed designs follow the notebook's size.
@@ -994,7 +976,7 @@ bool TMainWindow::eventFilter(QObject* watched, QEvent* event)
         !m_categoryStore->isLoading() && !m_freeform->freeformModeOn()) {
         const bool wasLoading = m_elements->isLoading();
         m_elements->setLoading(true);
-        layoutPage(m_notebook->currentIndex() + 1);
+        m_layout->layoutPage(m_notebook->currentIndex() + 1);
         m_elements->setLoading(wasLoading);
     }
     return QMainWindow::eventFilter(watched, event);
@@ -1051,7 +1033,7 @@ void TMainWindow::resizeEvent(QResizeEvent* event)
     if (isVisible() && !m_state.windowBeingCreated)
         m_state.dirty.user = true;
     // Many size steps of a drag come as one relayout; nothing runs nested events here.
-    m_relayoutTimer->start();
+    m_layout->relayoutSoon();
 }
 
 // ---- Window shell ---------------------------------------------------------------
@@ -1095,7 +1077,7 @@ void TMainWindow::buildShell(QWidget* surface, QWidget* newPage, QWidget* delete
         else
             focusFirstElementOfShownPage();
     };
-    shellHooks.moveEnded = [this]() { rescaleLayout(); };
+    shellHooks.moveEnded = [this]() { m_layout->rescaleLayout(); };
     // Back from the tray or by the hotkey: "Today" and "Tomorrow" follow the date.
     shellHooks.refreshDateDependent = [this]() {
         if (m_reminderView)
@@ -1105,17 +1087,20 @@ void TMainWindow::buildShell(QWidget* surface, QWidget* newPage, QWidget* delete
     shellHooks.tell = [](const QString& text) { AppMessages::showInformation(text); };
     m_shell->setHooks(shellHooks);
 
-    m_relayoutTimer = new QTimer(this);
-    m_relayoutTimer->setSingleShot(true);
-    m_relayoutTimer->setInterval(0);
-    connect(m_relayoutTimer, &QTimer::timeout, this, &TMainWindow::relayoutAfterResize);
-    connect(tmrSettleLayout, &QTimer::timeout, this, &TMainWindow::tmrSettleLayoutTimer);
+    m_layout = new TLayoutCoordinator({m_userSettings, *m_frame, *m_shell, *m_elements, *m_pageTabs, *m_freeform, *m_search},
+                                      cbtSaveButton, this);
+    connect(m_layout, &TLayoutCoordinator::panelsMoved, this, [this]() {
+        if (m_reminderView)
+            m_reminderView->relayout();
+        if (m_calendarView)
+            m_calendarView->relayout();
+    });
 
     connect(m_frame, &TShellFrame::exitPressed, this, [this]() { ExitFolivo(false); });
     connect(m_frame, &TShellFrame::minimizePressed, this, &TMainWindow::minimizeFolivo);
     connect(m_frame, &TShellFrame::maximizePressed, this, [this]() { m_shell->MaximizeMinimizeWindow(); });
     connect(m_frame, &TShellFrame::symbolPressed, this, &TMainWindow::symbolPressed);
-    connect(m_frame, &TShellFrame::menuArrowsClicked, this, &TMainWindow::toggleToolbar);
+    connect(m_frame, &TShellFrame::menuArrowsClicked, m_layout, &TLayoutCoordinator::toggleToolbar);
     connect(m_frame, &TShellFrame::stayOnTopClicked, this, [this]() {
         m_shell->mnuStayOnTopClick();
         m_frame->showStayOnTop(user().userWindowStayOnTop);
@@ -1185,8 +1170,8 @@ void TMainWindow::buildCommandTable()
         m_shell->mnuStayOnTopClick();
         m_frame->showStayOnTop(user().userWindowStayOnTop);
     };
-    window.showToolbar = [this]() { showMainToolbar(); };
-    window.hideToolbar = [this]() { hideMainToolbar(); };
+    window.showToolbar = [this]() { m_layout->showToolbar(); };
+    window.hideToolbar = [this]() { m_layout->hideToolbar(); };
     window.minimize = [this]() { minimizeFolivo(); };
     window.exit = [this]() { ExitFolivo(false); };
     window.exitNoSave = [this]() { ExitNoSaveClick(); };
@@ -1232,88 +1217,6 @@ void TMainWindow::symbolPressed(Qt::MouseButton button, const QPoint& global)
         m_menus->popupMainMenu(global);
         break;
     }
-}
-
-void TMainWindow::rescaleLayout()
-{
-    const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
-    const bool moving = m_shell->moving();
-    m_frame->applyLayout(metrics, moving);
-    // While the window is dragged the page area follows a moment later, once.
-    if (moving)
-        tmrSettleLayout->start();
-    if (cbtSaveButton && cbtSaveButton->isVisible())
-        cbtSaveButton->setGeometry(ZoomHelper::layoutRect(metrics, u"cbtSaveButton"));
-    m_shell->updateMask();
-    FormResizeOnlyFonts();
-    // The panels over the notebook follow its new place.
-    if (m_reminderView && !moving)
-        m_reminderView->relayout();
-    if (m_calendarView && !moving)
-        m_calendarView->relayout();
-}
-
-void TMainWindow::tmrSettleLayoutTimer()
-{
-    tmrSettleLayout->stop();
-    m_frame->placeNotebook(m_frame->metrics(user().userMenuBarVisible));
-    if (m_reminderView)
-        m_reminderView->relayout();
-    if (m_calendarView)
-        m_calendarView->relayout();
-}
-
-void TMainWindow::relayoutAfterResize()
-{
-    if (m_ended)
-        return;
-    if (m_pageTabs->isRenaming())
-        m_pageTabs->RenameFinished();
-    rescaleLayout();
-}
-
-void TMainWindow::FormResizeOnlyFonts()
-{
-    try {
-        const ZoomHelper::TLayoutMetrics metrics = m_frame->metrics(user().userMenuBarVisible);
-        const int searchSize =
-            m_frame->applyFonts(metrics, user().userFontSizeCategoryButtons, user().userFontSizePageTabs);
-        m_freeform->setLabelPointSize(searchSize);
-        // Only the page in view follows at once: laying out every zoomed field of a large
-        // category would hold up each resize. Other pages follow when they are shown.
-        if (m_notebook->currentIndex() >= 0)
-            PageFonts::applyToPage(*m_elements, m_notebook->currentIndex() + 1, pageFontSizes(metrics));
-    } catch (...) {
-        AppMessages::reportUnexpectedFailure(QStringLiteral("FormResizeOnlyFonts"));
-    }
-}
-
-void TMainWindow::showMainToolbar()
-{
-    user().userMenuBarVisible = true;
-    m_frame->showToolbar(true);
-    rescaleLayout();
-    m_userSettings.markChanged();
-}
-
-void TMainWindow::hideMainToolbar()
-{
-    user().userMenuBarVisible = false;
-    m_frame->showToolbar(false);
-    m_search->startButton()->setEnabled(!m_search->topBox()->text().isEmpty());
-    m_freeform->leaveSpecialModes();
-    rescaleLayout();
-    m_userSettings.markChanged();
-}
-
-void TMainWindow::toggleToolbar()
-{
-    if (m_freeform->freeformModeOn())
-        return;
-    if (user().userMenuBarVisible)
-        hideMainToolbar();
-    else
-        showMainToolbar();
 }
 
 void TMainWindow::minimizeFolivo()

@@ -45,6 +45,7 @@ class TCalendarView;
 class TWindowShell;
 class TShellFrame;
 class TShellMenus;
+class TLayoutCoordinator;
 class TCommandTable;
 class TKeyDispatcher;
 class TGlobalHotkey;
@@ -166,22 +167,15 @@ public:
     TWindowShell& shell() { return *m_shell; }
     TShellFrame& shellFrame() { return *m_frame; }
     TShellMenus& shellMenus() { return *m_menus; }
+    TLayoutCoordinator& layoutCoordinator() { return *m_layout; }
     TCommandTable& commands() { return *m_commands; }
     TGlobalHotkey& hotkey() { return *m_hotkey; }
     TFileDrops& fileDrops() { return *m_drops; }
-    // Computes the metrics and places every element (the relayout of a size change).
-    void rescaleLayout();
-    void FormResizeOnlyFonts();
     // The user's face for what exists now and what is made later.
     void applyUserFont();
-    void showMainToolbar();
-    void hideMainToolbar();
-    void toggleToolbar();
     void minimizeFolivo();
     // Grabs the hotkey of userHotkey; on Wayland says once per run why it cannot.
     void registerHotkey();
-    // Places the page area a moment after a size step of a drag.
-    void tmrSettleLayoutTimer();
 
 Q_SIGNALS:
     void startUpFinished();
@@ -202,9 +196,6 @@ private:
     void buildWorkspace();
     void createDialogCalls();
     void wireReminder();
-    void layoutPage(int page);
-    PageFonts::TSizes pageFontSizes() const;
-    PageFonts::TSizes pageFontSizes(const ZoomHelper::TLayoutMetrics& metrics) const;
     void showPagesMenu(const QPoint& at);
     void showNotebookMenu(const QPoint& at);
     void focusFirstElementOfShownPage();
@@ -253,22 +244,20 @@ private:
     QTimer* tmrSecondStartUpStage = nullptr;
     QTimer* tmrHideSavingImage = nullptr;
     QTimer* tmrReminder = nullptr;
-    QTimer* tmrSettleLayout = nullptr;
 
     // Window shell.
     void buildShell(QWidget* surface, QWidget* newPage, QWidget* deletePage, class QScrollBar* scrollBar);
     void wireShellMenus();
     void symbolPressed(Qt::MouseButton button, const QPoint& global);
-    void relayoutAfterResize();
     TWindowShell* m_shell = nullptr;
     TShellFrame* m_frame = nullptr;
     TShellMenus* m_menus = nullptr;
+    TLayoutCoordinator* m_layout = nullptr;
     TCommandTable* m_commands = nullptr;
     TKeyDispatcher* m_keys = nullptr;
     QStringList m_unsetOperations;  // of the window's operations given to the command table
     TGlobalHotkey* m_hotkey = nullptr;
     TFileDrops* m_drops = nullptr;
-    QTimer* m_relayoutTimer = nullptr;
     bool m_waylandHotkeyTold = false;
 };
 

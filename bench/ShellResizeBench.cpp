@@ -10,6 +10,7 @@
 #include "LargeCategory.h"
 #include "pages/MakePageDesign.h"
 #include "pages/PageElements.h"
+#include "shell/LayoutCoordinator.h"
 #include "shell/WindowShell.h"
 #include "workspace/Navigation.h"
 
@@ -77,9 +78,9 @@ void resizeStep(benchmark::State& state)
     int delta = 1;
     for (auto _ : state) {
         form.resize(form.width() + delta, form.height() + delta);
-        form.rescaleLayout();
-        // The page area follows through the anti-flicker timer; its handler runs here at once.
-        form.tmrSettleLayoutTimer();
+        form.layoutCoordinator().rescaleLayout();
+        // The page area follows through the settle timer; its handler runs here at once.
+        form.layoutCoordinator().tmrSettleLayoutTimer();
         delta = -delta;
     }
     form.shell().endMoveOrSize();
@@ -92,7 +93,7 @@ void fullRelayout(benchmark::State& state)
     int delta = 1;
     for (auto _ : state) {
         form.resize(form.width() + delta, form.height() + delta);
-        form.rescaleLayout();
+        form.layoutCoordinator().rescaleLayout();
         for (int page = 1; page <= form.pageElements().pageCount(); ++page)
             makePageDesign(form.pageElements(), page, notebook->size());
         delta = -delta;
@@ -111,7 +112,7 @@ void textZoomChange(benchmark::State& state)
     int which = 0;
     for (auto _ : state) {
         form.resize(form.width(), heights[which]);
-        form.rescaleLayout();
+        form.layoutCoordinator().rescaleLayout();
         // The zoomed documents are laid out when drawn: draw the page in view.
         form.grab();
         which = 1 - which;

@@ -9,6 +9,7 @@
 #include "reminder/CalendarView.h"
 #include "reminder/ReminderPanel.h"
 #include "reminder/ReminderView.h"
+#include "shell/LayoutCoordinator.h"
 #include "shell/ShellMenus.h"
 
 #include <QAbstractItemView>
@@ -562,7 +563,7 @@ private Q_SLOTS:
         const QRect placed = s.panel().geometry();
         s.form().resize(760, 460);
         QCoreApplication::processEvents();
-        s.form().rescaleLayout();
+        s.form().layoutCoordinator().rescaleLayout();
         const QRect small = s.notebook();
         QVERIFY(small.width() < large.width());
         const QRect squeezed = s.panel().geometry();
@@ -573,7 +574,7 @@ private Q_SLOTS:
                                 .arg(small.x()).arg(small.y()).arg(small.width()).arg(small.height())));
         s.form().resize(1200, 800);
         QCoreApplication::processEvents();
-        s.form().rescaleLayout();
+        s.form().layoutCoordinator().rescaleLayout();
         QCOMPARE(s.notebook(), large);
         QCOMPARE(s.panel().geometry(), placed);
     }

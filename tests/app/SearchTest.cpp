@@ -5,6 +5,7 @@
 #include "pages/FreeformShape.h"
 #include "pages/PageElements.h"
 #include "pages/Search.h"
+#include "shell/LayoutCoordinator.h"
 #include "workspace/CategoryButtons.h"
 #include "workspace/Columns.h"
 #include "workspace/Navigation.h"
@@ -338,7 +339,7 @@ private Q_SLOTS:
     void keysStartAndFocus()
     {
         // The small search box in the top strip shows while the tool bar is hidden.
-        form().hideMainToolbar();
+        form().layoutCoordinator().hideToolbar();
         form().show();
         QVERIFY(QTest::qWaitForWindowExposed(&form()));
         const auto focused = [this]() -> QWidget* {

@@ -9,6 +9,7 @@
 #include "pages/PageElements.h"
 #include "pages/FreeformMode.h"
 #include "pages/Search.h"
+#include "shell/LayoutCoordinator.h"
 #include "shell/ShellFrame.h"
 #include "workspace/CategoryButtons.h"
 #include "workspace/PageTabs.h"
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(first);
         for (const int height : {screenHeight, 450, 360}) {
             run.form->resize(run.form->width(), height);
-            run.form->rescaleLayout();
+            run.form->layoutCoordinator().rescaleLayout();
             const int outer = run.form->frameGeometry().height();
             const int expected =
                 ZoomHelper::textZoomPercent(outer, screenHeight, ZoomHelper::sizeClassOf(outer));
@@ -213,7 +214,7 @@ private Q_SLOTS:
         // A page out of view while the window changed follows when it is shown again.
         const int zoomBefore = PageFonts::fieldZoomPercent(first);
         run.form->resize(run.form->width(), screenHeight);
-        run.form->rescaleLayout();
+        run.form->layoutCoordinator().rescaleLayout();
         QCOMPARE(PageFonts::fieldZoomPercent(run.form->pageElements().textField(page, 1)), 100);
         run.form->pageElements().tabs()->setCurrentIndex(0);
         QTRY_COMPARE(PageFonts::fieldZoomPercent(first), 100);
@@ -282,7 +283,7 @@ private Q_SLOTS:
         QSet<int> sizesSeen;
         for (const int height : {screenHeight, 450, 360}) {
             form.resize(form.width(), height);
-            form.rescaleLayout();
+            form.layoutCoordinator().rescaleLayout();
             const int expected = ZoomHelper::zoomFontSize(
                 form.shellFrame().metrics(form.user().userMenuBarVisible), u"edtSearchBox", 0);
             sizesSeen.insert(expected);

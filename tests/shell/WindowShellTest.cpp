@@ -7,6 +7,7 @@
 #include "TestContext.h"
 #include "pages/PageElements.h"
 #include "shell/FileDrops.h"
+#include "shell/LayoutCoordinator.h"
 #include "shell/ShellFrame.h"
 #include "shell/ShellMenus.h"
 #include "shell/WindowShell.h"
@@ -70,7 +71,7 @@ private Q_SLOTS:
         run.start(dir.path());
         run.runStartUpStages();
         run.form->resize(1600, 900);
-        run.form->rescaleLayout();
+        run.form->layoutCoordinator().rescaleLayout();
         // W 1600, H 900, large class, tool bar shown: PW 1390, PH 726.
         QCOMPARE(run.form->findChild<QStackedWidget*>("nbkPages")->geometry(), QRect(30, 102, 1390, 726));
         QCOMPARE(run.form->findChild<QWidget*>("imgExitIcon")->geometry(), QRect(1578, 5, 19, 19));
@@ -90,7 +91,7 @@ private Q_SLOTS:
         QVERIFY(run.form->mask().contains(QPoint(350, 499)));
         QVERIFY(!run.form->mask().contains(QPoint(350, 520)));
         // Hiding the tool bar gives its band to the pages and shows the small search box.
-        run.form->hideMainToolbar();
+        run.form->layoutCoordinator().hideToolbar();
         QVERIFY(!run.form->user().userMenuBarVisible);
         QVERIFY(run.form->findChild<QToolBar*>("tlbEdit")->isHidden());
         QVERIFY(!run.form->findChild<QWidget*>("pnlTopSearch")->isHidden());
@@ -203,7 +204,7 @@ private Q_SLOTS:
         QVERIFY(!run.form->shellMenus().action("mnuShowMenu")->isVisible());
         QVERIFY(!run.form->shellMenus().action("mnuFindNext")->isEnabled());
         main->close();
-        run.form->hideMainToolbar();
+        run.form->layoutCoordinator().hideToolbar();
         run.form->shellMenus().pmnMainMenuOnPopup();
         QVERIFY(run.form->shellMenus().action("mnuShowMenu")->isVisible());
         QVERIFY(!run.form->shellMenus().action("mnuHideMenu")->isVisible());
