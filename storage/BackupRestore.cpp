@@ -7,6 +7,7 @@
 #include "LoadSavePlugins.h"
 #include "LoadSaveReminder.h"
 #include "LoadSaveUser.h"
+#include "OldDatabaseMigration.h"
 #include "RunningInstances.h"
 #include "StagedReplacement.h"
 #include "XMLHelperLibrary.h"
@@ -116,11 +117,24 @@ QString backupIncomplete(const QString& folder, const QStringList& problems)
            QStringLiteral("\r\nNothing has been changed.");
 }
 
-QString oldDatabaseNotRecoverable(const QString& folder)
+QString oldDatabaseRestoreQuestion()
 {
-    return QStringLiteral("There is an old Database (Folivo 1.6 or older)\r\npresent in the Backup Path: ") + folder +
-           QStringLiteral("\r\nThis version of Folivo cannot convert it, so it was not recovered.\r\nNothing has been "
-                          "changed.");
+    return QStringLiteral("There is an old Database (Folivo 1.6 or older)\r\npresent in the Backup Path.\r\nShall this "
+                          "backup overwrite the Folivo database now?");
+}
+
+QString restoreAborted()
+{
+    return QStringLiteral("Recovery aborted by user!");
+}
+
+QString oldDatabaseFilesNotRemoved(const QString& folder, const QStringList& names)
+{
+    return QStringLiteral("The old database was recovered into ") + folder +
+           QStringLiteral(", but these files of the newer database could not be removed:\r\n") +
+           names.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\nTheir categories keep what they hold when Folivo converts the old database at its "
+                          "next start.");
 }
 
 QString oldBackupQuestion(const QString& folder)
@@ -299,6 +313,51 @@ QString shortenedFileName(const QString& fileName)
     return fileName.left(18) + QStringLiteral("...") + fileName.right(19);
 }
 
+namespace {
+
+// The settings and data files of a database, in copy order, and whether every backup holds them.
+const QList<QPair<QString, bool>>& settingsFiles()
+{
+    static const QList<QPair<QString, bool>> files{
+        {QStringLiteral("Backup.xml"), false},   {QStringLiteral("Calendar.xml"), false},
+        {QStringLiteral("Column1.xml"), true},   {QStringLiteral("Column2.xml"), true},
+        {QStringLiteral("Column3.xml"), true},   {QStringLiteral("Plugins.xml"), false},
+        {QStringLiteral("ReminderConfig.xml"), false}, {QStringLiteral("ReminderData.xml"), true},
+        {QStringLiteral("User.xml"), true}};
+    return files;
+}
+
+// An old database is one without the first category file of this program.
+bool holdsOldDatabaseOnly(const QString& folder)
+{
+    return !findOldDatabaseFiles(folder).categories[1].isEmpty() &&
+           !entryExists(folder + getCategoryFilenameFromIndex1to60(1));
+}
+
+}  // namespace
+
+TBackupFileSet oldBackupFileSet(const QString& folderArgument)
+{
+    const QString folder = withTrailingSeparator(folderArgument);
+    const TOldDatabaseFiles old = findOldDatabaseFiles(folder);
+    TBackupFileSet set;
+    const int categories = old.categories[size_t(kCategoriesPerColumn + 1)].isEmpty() ? kCategoriesPerColumn
+                                                                                       : kCategoryCount;
+    set.maximum = categories + 9;
+    for (int index = 1; index <= categories; ++index) {
+        const QString& found = old.categories[size_t(index)];
+        set.required << (found.isEmpty() ? oldCategoryFileName(index) : found);
+    }
+    set.names = set.required;
+    for (const auto& file : settingsFiles()) {
+        if (QFileInfo::exists(folder + file.first))
+            set.names << file.first;
+    }
+    if (!old.config.isEmpty())
+        set.names << old.config;
+    return set;
+}
+
 TBackupFileSet backupFileSet(const QString& folderArgument)
 {
     const QString folder = withTrailingSeparator(folderArgument);
@@ -309,13 +368,7 @@ TBackupFileSet backupFileSet(const QString& folderArgument)
     for (int index = 1; index <= categories; ++index)
         set.required << getCategoryFilenameFromIndex1to60(index);
     set.names = set.required;
-    const QList<QPair<QString, bool>> others{
-        {QStringLiteral("Backup.xml"), false},   {QStringLiteral("Calendar.xml"), false},
-        {QStringLiteral("Column1.xml"), true},   {QStringLiteral("Column2.xml"), true},
-        {QStringLiteral("Column3.xml"), true},   {QStringLiteral("Plugins.xml"), false},
-        {QStringLiteral("ReminderConfig.xml"), false}, {QStringLiteral("ReminderData.xml"), true},
-        {QStringLiteral("User.xml"), true}};
-    for (const auto& [name, required] : others) {
+    for (const auto& [name, required] : settingsFiles()) {
         if (required)
             set.required << name;
         if (required || QFileInfo::exists(folder + name))
@@ -328,6 +381,8 @@ TInternalLoadSaveState loadDatabaseFile(const QString& folderArgument, const QSt
 {
     const QString folder = withTrailingSeparator(folderArgument);
     const QString file = folder + name;
+    if (oldCategoryIndexOfName(name) > 0 || isOldConfigName(name))
+        return loadOldDatabaseFile(file);
     if (name.endsWith(QLatin1String("-Category.nbw"))) {
         TCategoryRecord record;
         return loadCategoryFile(file, record, 0);
@@ -587,7 +642,7 @@ bool TRestoreWork::refuseWhileOthersWork()
     return false;
 }
 
-bool TRestoreWork::acceptChangeableSource()
+bool TRestoreWork::acceptChangeableSource(const TBackupFileSet& set)
 {
     QStringList problems;
     const auto note = [&](const QString& path) {
@@ -596,7 +651,7 @@ bool TRestoreWork::acceptChangeableSource()
             problems << path + QStringLiteral(" (") + reason + u')';
     };
     note(m_folder);
-    for (const QString& name : backupFileSet(m_folder).names) {
+    for (const QString& name : set.names) {
         if (entryExists(m_folder + name))
             note(m_folder + name);
     }
@@ -653,25 +708,68 @@ bool TRestoreWork::RecoverFiles()
     return copy.failure == TStagedCopy::TFailure::None;
 }
 
+bool TRestoreWork::RecoverOLDFiles()
+{
+    const TBackupFileSet set = oldBackupFileSet(m_folder);
+    if (!checkBackupContents(set))
+        return false;
+    const TStagedCopy copy = copyThroughStage(m_folder, m_databaseFolder, set,
+                                              {QLatin1String(kRestoreStagePrefix), TStageJournal::Written, false},
+                                              m_view, m_operations);
+    if (copy.failure == TStagedCopy::TFailure::Checksum)
+        displayRecoverChecksumError(m_databaseFolder + copy.failedName);
+    else if (copy.failure != TStagedCopy::TFailure::None)
+        displayRecoverError(m_databaseFolder + copy.failedName);
+    return copy.failure == TStagedCopy::TFailure::None && removeReplacedDatabaseFiles(set.names);
+}
+
+// Only once the old files are in place and verified do the newer database's
+// files go that the backup does not bring back: a missing category file is
+// what lets the next start convert its old one.
+bool TRestoreWork::removeReplacedDatabaseFiles(const QStringList& restored)
+{
+    QStringList names;
+    for (int index = 1; index <= kCategoryCount; ++index)
+        names << getCategoryFilenameFromIndex1to60(index);
+    for (const auto& file : settingsFiles())
+        names << file.first;
+    QStringList failed;
+    for (const QString& name : names) {
+        const QString file = m_databaseFolder + name;
+        if (restored.contains(name) || !entryExists(file))
+            continue;
+        setFileReadOnly(file, false);
+        if (!QFile::remove(file))
+            failed << name;
+    }
+    syncFolder(m_databaseFolder);
+    if (failed.isEmpty())
+        return true;
+    if (!m_errorShown) {
+        m_errorShown = true;
+        m_talk.showError(BackupTexts::oldDatabaseFilesNotRemoved(m_databaseFolder, failed));
+    }
+    return false;
+}
+
 TWorkEnd TRestoreWork::run()
 {
     if (!loadSettings() || !checkBackupFolder())
         return TWorkEnd::AtOnce;
     if (!m_talk.askYesNo(BackupTexts::restoreQuestion(m_folder)))
         return TWorkEnd::AtOnce;
-    // The conversion of such a database runs only at a program start that finds
-    // it in the data folder; recovered over the current files it would be lost.
-    if (entryExists(m_folder + kOldDatabaseMark) &&
-        !entryExists(m_folder + getCategoryFilenameFromIndex1to60(1))) {
-        m_talk.showError(BackupTexts::oldDatabaseNotRecoverable(m_folder));
+    // The program converts an old database when it starts again after the restore.
+    const bool oldDatabase = holdsOldDatabaseOnly(m_folder);
+    if (oldDatabase && !m_talk.askYesNo(BackupTexts::oldDatabaseRestoreQuestion())) {
+        m_talk.showInformation(BackupTexts::restoreAborted());
         return TWorkEnd::AfterResult;
     }
-    if (!acceptChangeableSource())
+    if (!acceptChangeableSource(oldDatabase ? oldBackupFileSet(m_folder) : backupFileSet(m_folder)))
         return TWorkEnd::AtOnce;
     // Checked after every question, right before the files change: a window
     // started while the user read them would save its data over the recovered files.
     if (refuseWhileOthersWork())
         return TWorkEnd::AtOnce;
-    m_restored = RecoverFiles();
+    m_restored = oldDatabase ? RecoverOLDFiles() : RecoverFiles();
     return TWorkEnd::AfterResult;
 }

@@ -42,7 +42,13 @@ struct TBackupFileSet
 };
 TBackupFileSet backupFileSet(const QString& folder);
 
-// Loads one database file with the program's own reader.
+// The files a restore of the earlier product's database takes from a backup
+// folder: its category files "NN Site.ZQ8" (sixty when "21 Site.ZQ8" is there,
+// else twenty; maximum 69 or 29), the settings files that are there, and
+// "Config.zq8" last when it is there. Names as the folder spells them.
+TBackupFileSet oldBackupFileSet(const QString& folder);
+
+// Loads one database file with the program's own reader (the old formats too).
 TInternalLoadSaveState loadDatabaseFile(const QString& folder, const QString& name);
 
 // The backup folder as a path of its own: "\" of a folder written on Windows
@@ -111,9 +117,11 @@ private:
     bool loadSettings();
     bool checkBackupFolder();
     bool refuseWhileOthersWork();
-    bool acceptChangeableSource();
+    bool acceptChangeableSource(const TBackupFileSet& set);
     bool checkBackupContents(const TBackupFileSet& set);
     bool RecoverFiles();
+    bool RecoverOLDFiles();
+    bool removeReplacedDatabaseFiles(const QStringList& restored);
     void displayRecoverError(const QString& fileName);
     void displayRecoverChecksumError(const QString& fileName);
 
@@ -143,7 +151,9 @@ QString restoreFromChangeablePlace(const QStringList& problems);
 QString otherInstanceRunning(const QString& databaseFolder);
 QString fileLockedByOther(const QString& fileName);
 QString backupIncomplete(const QString& folder, const QStringList& problems);
-QString oldDatabaseNotRecoverable(const QString& folder);
+QString oldDatabaseRestoreQuestion();
+QString restoreAborted();
+QString oldDatabaseFilesNotRemoved(const QString& folder, const QStringList& names);
 QString oldBackupQuestion(const QString& folder);
 QString oldBackupNotRemoved(const QString& folder);
 QString settingsDamaged(const QString& fileName);

@@ -8,6 +8,8 @@
 #include "LoadSaveBackup.h"
 #include "LoadSaveColumn.h"
 #include "LoadSavePlugins.h"
+#include "OldDatabaseFixture.h"
+#include "OldDatabaseMigration.h"
 #include "RunningInstances.h"
 #include "ScriptedTalk.h"
 #include "TestContext.h"
@@ -538,8 +540,6 @@ private Q_SLOTS:
             << "remove 01-07-Category.nbw" << TFault::None << 0 << "The backup in %B is incomplete or damaged" << true;
         QTest::newRow("a column file damaged in the backup")
             << "damage Column2.xml" << TFault::None << 0 << "The backup in %B is incomplete or damaged" << true;
-        QTest::newRow("an old database only") << "old" << TFault::None << 0
-                                              << "There is an old Database (Folivo 1.6 or older)" << true;
         QTest::newRow("another instance works on the data folder")
             << "instance" << TFault::None << 0 << "Another Folivo window is working on the database in %D" << true;
         QTest::newRow("a category carries another instance's lock")
@@ -585,11 +585,6 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(m_backup + setup.mid(7)));
         if (setup.startsWith("damage "))
             QVERIFY(DatabaseFixture::writeFile(m_backup + setup.mid(7), "<?xml?>\r\n<FolivoColumn>\r\n<Category"));
-        if (setup == "old") {
-            QDir(m_backup).removeRecursively();
-            QVERIFY(QDir().mkpath(m_backup));
-            QVERIFY(DatabaseFixture::writeFile(m_backup + "01 Site.ZQ8", "older product"));
-        }
         if (setup == "instance") {
             // This program's mark, and one of a program on another host with the same process id.
             own = std::make_unique<TInstanceMark>(m_data);
@@ -628,6 +623,89 @@ private Q_SLOTS:
             QVERIFY(shown.first().contains("missing: 01-07-Category.nbw"));
         if (setup.startsWith("damage "))
             QVERIFY(shown.first().contains("damaged: Column2.xml"));
+    }
+
+    // --- the earlier product's database --------------------------------------
+
+    // A backup made by the earlier product: its category files, "Config.ZQ8" as
+    // it spelled it, and one settings file of this program.
+    void writeOldBackup(int categories, bool damageSecond = false)
+    {
+        QDir(m_backup).removeRecursively();
+        QVERIFY(QDir().mkpath(m_backup));
+        for (int index = 1; index <= categories; ++index) {
+            OldDatabaseFixture::TOldCategorySpec spec = OldDatabaseFixture::labelledCategory(QString::number(index));
+            spec.endOfFile = !(damageSecond && index == 2);
+            QVERIFY(DatabaseFixture::writeFile(m_backup + oldCategoryFileName(index),
+                                               OldDatabaseFixture::writeOldCategoryFile(spec)));
+        }
+        QVERIFY(DatabaseFixture::writeFile(m_backup + "Config.ZQ8", OldDatabaseFixture::writeOldConfigFile({})));
+        TPluginList plugins;
+        clearPluginList(plugins);
+        plugins.slot(1).pluginName = "from the old backup";
+        QVERIFY(savePluginFile(plugins, m_backup + "Plugins.xml", true));
+    }
+
+    void restoreOfAnOldDatabase_data()
+    {
+        QTest::addColumn<QString>("answers");
+        QTest::addColumn<int>("categories");
+        QTest::newRow("sixty categories") << "yes,yes" << 60;
+        QTest::newRow("twenty categories") << "yes,yes" << 20;
+        QTest::newRow("declined") << "yes,no" << 60;
+    }
+    void restoreOfAnOldDatabase()
+    {
+        QFETCH(QString, answers);
+        QFETCH(int, categories);
+        writeOldBackup(categories);
+        // A user of its own: answers left over by other cases must not answer here.
+        TScriptedTalk talk(TScriptedTalk::parseAnswers(answers));
+        const QMap<QString, QString> before = DatabaseFixture::checksums(m_data);
+
+        TRestoreWork work(m_data, m_progress, talk, m_operations);
+        QCOMPARE(work.run(), TWorkEnd::AfterResult);
+        QCOMPARE(talk.texts(TKind::Question).size(), 2);
+        QCOMPARE(talk.texts(TKind::Question).last(), BackupTexts::oldDatabaseRestoreQuestion());
+        QVERIFY2(talk.texts(TKind::Error).isEmpty(), qPrintable(talk.texts(TKind::Error).join('|')));
+        if (answers.endsWith("no")) {
+            QVERIFY(!work.restored());
+            QCOMPARE(talk.texts(TKind::Information), QStringList{BackupTexts::restoreAborted()});
+            QCOMPARE(DatabaseFixture::checksums(m_data), before);
+            return;
+        }
+        QVERIFY(work.restored());
+        QCOMPARE(m_progress.maximum, categories + 9);
+        const QStringList files = QDir(m_data).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.filter("-Category.nbw"), QStringList());
+        QCOMPARE(files.filter(" Site.ZQ8").size(), categories);
+        QVERIFY(files.contains("Config.ZQ8"));
+        QVERIFY(!files.contains("User.xml"));
+        QCOMPARE(readAll(m_data + "Plugins.xml"), readAll(m_backup + "Plugins.xml"));
+        QVERIFY(stagesIn(m_data).isEmpty());
+
+        // The restart converts what came back.
+        QVERIFY(migrateOldConfig(m_data).done());
+        const TCategoryMigration run =
+            migrateOldCategories(m_data, [](const QString& text) { return CodePage1252::encode(text); });
+        QVERIFY(!run.stopped());
+        QCOMPARE(run.converted.size(), categories);
+        QCOMPARE(QDir(m_data).entryList({"*-Category.nbw"}, QDir::Files).size(), categories);
+    }
+
+    void restoreRefusesADamagedOldDatabase()
+    {
+        writeOldBackup(20, true);
+        TScriptedTalk talk({TAnswer::Yes, TAnswer::Yes});
+        const QMap<QString, QString> before = DatabaseFixture::checksums(m_data);
+        TRestoreWork work(m_data, m_progress, talk, m_operations);
+        work.run();
+        QVERIFY(!work.restored());
+        QCOMPARE(talk.texts(TKind::Error).size(), 1);
+        QVERIFY2(talk.texts(TKind::Error).first().startsWith("The backup in " + m_backup + " is incomplete or damaged") &&
+                     talk.texts(TKind::Error).first().contains("damaged: 02 Site.ZQ8 (RESULT_ERRORINDEX)"),
+                 qPrintable(talk.texts(TKind::Error).first()));
+        QCOMPARE(DatabaseFixture::checksums(m_data), before);
     }
 
     // --- a medium that really fills up ----------------------------------------
