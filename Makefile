@@ -40,13 +40,14 @@ crashtest: build
 bench: build
 	@for b in $(BUILD)/bench/fv_bench_*; do $$b; done
 
-# libFuzzer targets (clang, ASan+UBSan): make fuzz FUZZER=xml|rtf|reminder|search FUZZ_TIME=600
+# libFuzzer targets (clang, ASan+UBSan): make fuzz FUZZER=xml|rtf|reminder|search|old FUZZ_TIME=600
 FUZZ_TIME ?= 60
 FUZZER ?= xml
 FUZZ_SEEDS_xml = tests/data Tutorial
 FUZZ_SEEDS_rtf = tests/data/rtf tests/data/rtf-found
 FUZZ_SEEDS_reminder = tests/data
 FUZZ_SEEDS_search = tests/data Tutorial tests/fuzz/findings
+FUZZ_SEEDS_old = tests/fuzz/old-seeds
 fuzz:
 	@FV_WITH_FUZZ=1 ./scripts/install-deps.sh
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DFV_FUZZ=ON -DBUILD_TESTING=OFF -DFV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
