@@ -5,6 +5,7 @@
 #include "FileOperations.h"
 #include "GeneralHelperLibrary.h"
 #include "LoadSaveColumn.h"
+#include "OldDatabaseMigration.h"
 #include "StorageContext.h"
 
 #include <QDir>
@@ -17,12 +18,14 @@ void copyTutorialFiles(const QString& dataFolder)
 {
     const QString folder = withTrailingSeparator(dataFolder);
     const QString tutorial = folder + QStringLiteral("Tutorial/");
+    // An old file in any spelling: its category is converted, and a tutorial
+    // there would be a filled category the conversion must not write over.
+    const TOldDatabaseFiles old = findOldDatabaseFiles(folder);
     for (int row = 1; row <= 3; ++row) {
         const QString category = categoryFileName(1, row);
-        const QString oldDatabaseFile = QStringLiteral("0%1 Site.ZQ8").arg(row);
         const QString shipped = tutorial + u't' + category;
         const QString intermediate = tutorial + category;
-        if (QFileInfo::exists(folder + category) || QFileInfo::exists(folder + oldDatabaseFile) ||
+        if (QFileInfo::exists(folder + category) || !old.categories[size_t(row)].isEmpty() ||
             !QFileInfo::exists(shipped))
             continue;
         setFileReadOnly(shipped, false);

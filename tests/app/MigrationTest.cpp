@@ -1,3 +1,4 @@
+#include "workspace/FirstStart.h"
 #include "workspace/Migration.h"
 
 #include "OldDatabaseFixture.h"
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void decliningWritesNothingAndAsksAgain();
     void asksNothingWithoutOldCategories();
     void tellsWhereAStoppedRunStopped();
+    void leavesTutorialOutWhereAnOldCategoryWaits();
 };
 
 void MigrationTest::turnsPlainTextIntoFieldRtf()
@@ -173,6 +175,19 @@ void MigrationTest::tellsWhereAStoppedRunStopped()
                  errors[0].contains(QStringLiteral("could not be renamed to -deprecated-02 Site.ZQ8")),
              qPrintable(errors[0]));
     QVERIFY(context.scripted.texts(TKind::Information).isEmpty());
+}
+
+void MigrationTest::leavesTutorialOutWhereAnOldCategoryWaits()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + u'/';
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("Tutorial")));
+    for (int row = 1; row <= 3; ++row)
+        QVERIFY(writeFile(folder + QStringLiteral("Tutorial/t01-0%1-Category.nbw").arg(row), "tutorial"));
+    QVERIFY(writeFile(folder + QStringLiteral("02 site.zq8"), writeOldCategoryFile(labelledCategory(QStringLiteral("x")))));
+    QVERIFY(writeFile(folder + QStringLiteral("03 Site.ZQ8"), writeOldCategoryFile(labelledCategory(QStringLiteral("y")))));
+    FirstStart::copyTutorialFiles(folder);
+    QCOMPARE(categoryFiles(folder), QStringList{QStringLiteral("01-01-Category.nbw")});
 }
 
 QTEST_MAIN(MigrationTest)
