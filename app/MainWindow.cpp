@@ -35,6 +35,7 @@
 #include "shell/ShellHints.h"
 #include "shell/ShellRules.h"
 #include "HookCheck.h"
+#include "Startup.h"
 #include "commands/CommandTable.h"
 #include "commands/ElementCommands.h"
 #include "commands/KeyDispatcher.h"
@@ -105,16 +106,13 @@ TMainWindow::TMainWindow(TOptions options)
         m_library = m_ownLibrary.get();
     }
     createDialogCalls();
-    tmrStartUp = createTimer(this, 1, true);
-    tmrSecondStartUpStage = createTimer(this, 1000, true);
     tmrHideSavingImage = createTimer(this, 700, false);
     tmrReminder = createTimer(this, 5000, false);
-    connect(tmrStartUp, &QTimer::timeout, this, &TMainWindow::tmrStartUpTimer);
-    connect(tmrSecondStartUpStage, &QTimer::timeout, this, &TMainWindow::tmrSecondStartUpStageTimer);
     m_commands = new TCommandTable(this);
     buildWorkspace();
     wireReminder();
     buildCommandTable();
+    buildStartup();
     // A hook left empty would do nothing without a word: a programming error.
     if (const QStringList unset = unsetHooks(); !unset.isEmpty())
         qCritical("Folivo: hooks left unset: %s", qPrintable(unset.join(QStringLiteral(", "))));
@@ -124,129 +122,39 @@ TMainWindow::TMainWindow(TOptions options)
     QDir::setCurrent(m_dataFolder);
     // Before any missing file is created, so an interrupted save is put back, never replaced.
     recoverInterruptedSavesAndTell(m_dataFolder);
-    loadUserDataCreateParams();
+    m_startup->readCreateParams();
     // No system frame; with the tray chosen (and a tray there) no task bar button either.
     const bool trayWindow = user().userShowInstance == TRAYSYMBOL && QSystemTrayIcon::isSystemTrayAvailable();
     setWindowFlags(Qt::FramelessWindowHint | (trayWindow ? Qt::Tool : Qt::Window));
     setMinimumSize(WindowFrame::kMinimumWidth, WindowFrame::kMinimumHeight);
     setWindowIcon(folivoIcon());
-    FormCreate();
+    setWindowTitle(singleInstanceTitle());
+    m_startup->FormCreate();
+}
+
+void TMainWindow::buildStartup()
+{
+    m_startup = new TStartup(m_dataFolder, m_options.arguments, m_options.previousDatabaseCandidates,
+                             {m_state, m_userSettings, m_columns, m_reminders, m_reminderSettings, *m_navigation,
+                              *m_reminderView, *m_library},
+                             this);
+    TStartup::TWindowSteps steps;
+    steps.applyConfiguration = [this]() {
+        applyUserConfiguration();
+        applyUserLayout();
+    };
+    steps.saveUserData = [this]() { saveUserData(); };
+    steps.placeWindow = [this]() { move(user().userFormPositionLeft, user().userFormPositionTop); };
+    steps.loadCategory = [this]() { LoadCategory(); };
+    steps.showWindow = [this]() { show(); };
+    steps.startHidden = [this]() { m_shell->startHidden(); };
+    steps.acceptDrops = [this]() { setAcceptDrops(true); };
+    steps.emergencyExit = [this](bool showMessage) { emergencyExitWithoutSaving(showMessage); };
+    m_startup->setWindowSteps(std::move(steps));
+    connect(m_startup, &TStartup::finished, this, &TMainWindow::startUpFinished);
 }
 
 TMainWindow::~TMainWindow() = default;
-
-void TMainWindow::loadUserDataCreateParams()
-{
-    m_loadUserDataInFormCreate = !m_userSettings.loadCreateParams();
-}
-
-void TMainWindow::FormCreate()
-{
-    setWindowTitle(singleInstanceTitle());
-    if (m_loadUserDataInFormCreate)
-        loadUserData();
-    if (m_state.emergency)
-        return;
-    applyUserConfiguration();
-    applyUserLayout();
-    m_reminderSettings.loadCalendar();
-    if (m_state.emergency)
-        return;
-    m_columns.loadColumn1();
-    if (!m_state.emergency)
-        m_columns.loadColumn2();
-    if (!m_state.emergency)
-        m_columns.loadColumn3();
-    if (m_state.emergency)
-        return;
-    m_columns.setSelection(user().userSelectedColumn,
-                           user().column(user().userSelectedColumn).columnLastSelectedCategory);
-    m_navigation->refreshButtons();
-    tmrStartUp->start();
-}
-
-void TMainWindow::loadUserData()
-{
-    const QString file = m_userSettings.fileName();
-    switch (m_userSettings.load()) {
-    case RESULT_LOADSAVEOKAY:
-        break;
-    case RESULT_ERRORLOCKED:
-        AppMessages::showLoadErrorFileLocked(file);
-        emergencyExitWithoutSaving(false);
-        return;
-    case RESULT_ERRORNOTEXISTS:
-        runFirstStartWork();
-        if (m_state.emergency)
-            return;
-        applyUserConfiguration();
-        applyUserLayout();
-        m_state.dirty.user = true;
-        saveUserData();
-        break;
-    case RESULT_ERRORINDEX:
-    case RESULT_ERRORPARSE:
-    case RESULT_ERROREMPTY:
-        if (!repairDamagedFile(file, QStringLiteral("User.xml"), userFileDescription(),
-                               user().userInternalLoadSaveState, QStringLiteral("User")))
-            return;
-        m_userSettings.resetToDefaults();
-        applyUserConfiguration();
-        applyUserLayout();
-        m_state.dirty.user = true;
-        saveUserData();
-        break;
-    }
-    m_state.dirty.user = false;
-}
-
-void TMainWindow::runFirstStartWork()
-{
-    m_state.firstStart = true;
-    const int code = int(testWriteAccess(m_dataFolder));
-    if (code != 0) {
-        explainMissingRights(code);
-        return;
-    }
-    copyTutorialFiles();
-    completeAllMissingFiles();
-}
-
-void TMainWindow::explainMissingRights(int code)
-{
-    AppMessages::showFileRightsError(code, m_dataFolder);
-    m_state.dirty.clearAll();
-    if (AppMessages::askYesNo(English::fileRightsTipsQuestion())) {
-        const QStringList tips =
-            English::fileRightsTips(m_dataFolder, QStringLiteral("https://") + FolivoSettings::webHost() + u'/',
-                                    FolivoSettings::forumAddress(), FolivoSettings::supportEmail());
-        for (const QString& tip : tips)
-            AppMessages::showInformation(tip);
-    }
-    emergencyExitWithoutSaving(false);
-}
-
-void TMainWindow::copyTutorialFiles()
-{
-    FirstStart::copyTutorialFiles(m_dataFolder);
-}
-
-void TMainWindow::completeAllMissingFiles()
-{
-    if (m_state.missingFilesCompleted)
-        return;
-    if (FirstStart::completeMissingCategoryFiles(m_dataFolder))
-        m_state.missingFilesCompleted = true;
-    m_columns.writeMissingDefaultColumns();
-}
-
-void TMainWindow::detectPreviousDatabase()
-{
-    const QStringList candidates = m_options.previousDatabaseCandidates.value_or(
-        FirstStart::previousDatabaseCandidates(m_dataFolder, QDir::homePath()));
-    for (const QString& notice : FirstStart::previousDatabaseNotices(m_dataFolder, candidates))
-        AppMessages::showInformation(notice);
-}
 
 void TMainWindow::applyUserConfiguration()
 {
@@ -287,77 +195,6 @@ void TMainWindow::saveUserData()
     m_userSettings.save();
 }
 
-void TMainWindow::tmrStartUpTimer()
-{
-    tmrStartUp->stop();
-    if (m_state.emergency)
-        return;
-    move(user().userFormPositionLeft, user().userFormPositionTop);
-    LoadCategory();
-    if (m_state.emergency)
-        return;
-    if (m_options.arguments.value(0) == QLatin1String("-m"))
-        m_state.startMinimised = true;
-    else
-        show();
-    m_reminders.loadReminder();
-    if (m_state.emergency)
-        return;
-    m_remindersLoaded = true;
-    tmrSecondStartUpStage->start();
-}
-
-void TMainWindow::tmrSecondStartUpStageTimer()
-{
-    tmrSecondStartUpStage->stop();
-    if (m_state.emergency)
-        return;
-    if (!m_textsTranslated) {
-        m_textsTranslated = true;
-        const QString expected = languageNameEnglish(kLanguageIndex);
-        if (expected != QLatin1String("ENGLISH")) {
-            AppMessages::showError(QStringLiteral("Wrong language! \r\n\r\nExpected:  ") + expected +
-                                   QStringLiteral("\r\nFound:  ENGLISH"));
-        }
-        if (English::languageConstant() != expected) {
-            AppMessages::showError(QStringLiteral("Wrong constants!\r\n\r\nExpected:  ") + expected +
-                                   QStringLiteral("\r\nFound:  ") + English::languageConstant());
-        }
-    }
-    setAcceptDrops(true);
-    if (m_state.firstStart) {
-        user().userCategoriesAutoHide = false;
-        user().userMenuBarVisible = true;
-        detectPreviousDatabase();
-        m_state.dirty.user = true;
-        m_state.dirty.calendar = true;
-    }
-    m_state.windowBeingCreated = false;
-    if (m_state.startMinimised) {
-        m_state.startMinimised = false;
-        m_shell->startHidden();
-    }
-    testLibraryCongruency();
-    QFile::remove(m_dataFolder + QStringLiteral("zq8.exe"));
-    QFile::remove(m_dataFolder + QStringLiteral("System/zq8.dll"));
-    m_reminderView->showPreviewDates();
-    Q_EMIT startUpFinished();
-}
-
-void TMainWindow::testLibraryCongruency()
-{
-    std::optional<QString> answer;
-    try {
-        answer = m_library->TestCongruency(FolivoSettings::versionText(), languageNameGerman(kLanguageIndex));
-    } catch (...) {
-        answer.reset();
-    }
-    if (!answer)
-        AppMessages::showError(incompatibleLibraryMessage());
-    else if (!answer->isEmpty())
-        AppMessages::showError(*answer);
-}
-
 void TMainWindow::ExitFolivo(bool force)
 {
     if (m_exiting || m_ended)
@@ -373,8 +210,7 @@ void TMainWindow::ExitFolivo(bool force)
             return;
         m_exiting = true;
         m_scratch.deleteAll();
-        tmrStartUp->stop();
-        tmrSecondStartUpStage->stop();
+        m_startup->stop();
         tmrHideSavingImage->stop();
         tmrReminder->stop();
         FormClose();
@@ -401,7 +237,7 @@ void TMainWindow::FormClose()
         beginExitSaves(m_state);
         m_hotkey->unregisterHotkey();
         // Before start-up has read them, the appointments are not this run's to write.
-        if (m_remindersLoaded)
+        if (m_startup->remindersLoaded())
             m_reminders.saveReminder();
         m_reminderSettings.saveCalendar();
         m_columns.saveColumns();
@@ -456,6 +292,7 @@ QStringList TMainWindow::unsetHooks() const
         unset << QStringLiteral("TReminderTimer::") + name;
     for (const QString& name : m_unsetOperations)
         unset << QStringLiteral("TWindowOperations::") + name;
+    unset << m_startup->unsetSteps();
     return unset;
 }
 
@@ -533,8 +370,8 @@ void TMainWindow::endApplication(int exitCode)
 {
     m_ended = true;
     m_exitCode = exitCode;
-    tmrStartUp->stop();
-    tmrSecondStartUpStage->stop();
+    if (m_startup)
+        m_startup->stop();
     tmrHideSavingImage->stop();
     tmrReminder->stop();
     if (m_layout)
@@ -636,7 +473,7 @@ void TMainWindow::buildWorkspace()
     hooks.categoryName = [this]() { return m_columns.getCategoryName(); };
     hooks.layoutPage = [this](int page) { m_layout->layoutPage(page); };
     hooks.emergencyExit = [this](bool showMessage) { emergencyExitWithoutSaving(showMessage); };
-    hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
+    hooks.completeAllMissingFiles = [this]() { m_startup->completeAllMissingFiles(); };
     hooks.rememberedPage = [this]() {
         return int(user().column(user().userSelectedColumn).columnLastSelectedPage);
     };
@@ -829,7 +666,7 @@ void TMainWindow::createDialogCalls()
     hooks.saveUserData = [this]() { saveUserData(); };
     hooks.saveReminderData = [this]() { m_reminders.saveReminder(); };
     hooks.saveCalendar = [this]() { m_reminderSettings.saveCalendar(); };
-    hooks.completeAllMissingFiles = [this]() { completeAllMissingFiles(); };
+    hooks.completeAllMissingFiles = [this]() { m_startup->completeAllMissingFiles(); };
     hooks.restart = [this]() { Restart(); };
     hooks.repaintToolBar = [this]() { m_frame->smallToolBar()->repaint(); };
     hooks.endFreeformAndMaximisedField = [this]() { m_freeform->leaveSpecialModes(); };
@@ -837,7 +674,7 @@ void TMainWindow::createDialogCalls()
     hooks.afterConfigIt = [this]() { m_plugins.loadPlugins(); };
     hooks.applyConfigReactions = [this](TConfigReactions reactions) {
         if (reactions.testFlag(TConfigReaction::ReloadUser))
-            loadUserData();
+            m_startup->loadUserData();
         if (reactions.testFlag(TConfigReaction::ApplyConfiguration))
             applyUserConfiguration();
         if (reactions.testFlag(TConfigReaction::ApplyLayout))

@@ -46,6 +46,7 @@ class TWindowShell;
 class TShellFrame;
 class TShellMenus;
 class TLayoutCoordinator;
+class TStartup;
 class TCommandTable;
 class TKeyDispatcher;
 class TGlobalHotkey;
@@ -83,11 +84,6 @@ public:
     explicit TMainWindow(TOptions options);
     ~TMainWindow() override;
 
-    // Start-up stages.
-    void FormCreate();
-    void tmrStartUpTimer();
-    void tmrSecondStartUpStageTimer();
-
     // Exit paths.
     void ExitFolivo(bool force);
     // Logout, shutdown or a kill signal: the exit with saving, asking nothing.
@@ -102,14 +98,7 @@ public:
     void Restart();
     void ApplicationEventsOnException(const QString& message, const QString& className);
 
-    // First-start work.
-    void copyTutorialFiles();
-    void completeAllMissingFiles();
-    void detectPreviousDatabase();
-
     // User settings.
-    void loadUserDataCreateParams();
-    void loadUserData();
     void saveUserData();
     void applyUserConfiguration();
     void applyUserLayout();
@@ -158,10 +147,9 @@ public:
     // The page design command: picks a design for the shown page and applies it.
     void PageDesignClick();
     TScratchFiles& scratchFiles() { return m_scratch; }
+    TStartup& startup() { return *m_startup; }
     bool hasEnded() const { return m_ended; }
     int exitCode() const { return m_exitCode; }
-    QTimer* startTimer() const { return tmrStartUp; }
-    QTimer* secondStartTimer() const { return tmrSecondStartUpStage; }
 
     // ---- Window shell: frame, zoom, menus, hotkey, drops ----
     TWindowShell& shell() { return *m_shell; }
@@ -189,12 +177,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void runFirstStartWork();
-    void explainMissingRights(int code);
     void endApplication(int exitCode);
-    void testLibraryCongruency();
     void buildWorkspace();
     void createDialogCalls();
+    void buildStartup();
     void wireReminder();
     void showPagesMenu(const QPoint& at);
     void showNotebookMenu(const QPoint& at);
@@ -233,15 +219,10 @@ private:
     TDialogLibrary* m_library = nullptr;
     std::unique_ptr<TDialogCalls> m_dialogCalls;
     std::unique_ptr<TReminderTimer> m_reminderTimer;
-    bool m_loadUserDataInFormCreate = false;
-    bool m_textsTranslated = false;
     bool m_ended = false;
     bool m_exiting = false;
-    bool m_remindersLoaded = false;
     int m_exitCode = 0;
 
-    QTimer* tmrStartUp = nullptr;
-    QTimer* tmrSecondStartUpStage = nullptr;
     QTimer* tmrHideSavingImage = nullptr;
     QTimer* tmrReminder = nullptr;
 
@@ -253,6 +234,7 @@ private:
     TShellFrame* m_frame = nullptr;
     TShellMenus* m_menus = nullptr;
     TLayoutCoordinator* m_layout = nullptr;
+    TStartup* m_startup = nullptr;
     TCommandTable* m_commands = nullptr;
     TKeyDispatcher* m_keys = nullptr;
     QStringList m_unsetOperations;  // of the window's operations given to the command table

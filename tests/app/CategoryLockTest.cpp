@@ -35,10 +35,10 @@ std::unique_ptr<TMainWindow> startSecondWindow(const QString& folder, TScriptedL
     options.startNewCopy = []() { return true; };
     options.previousDatabaseCandidates = QStringList();
     auto form = std::make_unique<TMainWindow>(options);
-    if (form->startTimer()->isActive())
-        form->tmrStartUpTimer();
-    if (form->secondStartTimer()->isActive())
-        form->tmrSecondStartUpStageTimer();
+    if (form->startup().startTimer()->isActive())
+        form->startup().tmrStartUpTimer();
+    if (form->startup().secondStartTimer()->isActive())
+        form->startup().tmrSecondStartUpStageTimer();
     return form;
 }
 

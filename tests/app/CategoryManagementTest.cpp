@@ -627,10 +627,10 @@ private Q_SLOTS:
         options.startNewCopy = []() { return true; };
         options.previousDatabaseCandidates = QStringList();
         auto second = std::make_unique<TMainWindow>(options);
-        if (second->startTimer()->isActive())
-            second->tmrStartUpTimer();
-        if (second->secondStartTimer()->isActive())
-            second->tmrSecondStartUpStageTimer();
+        if (second->startup().startTimer()->isActive())
+            second->startup().tmrStartUpTimer();
+        if (second->startup().secondStartTimer()->isActive())
+            second->startup().tmrSecondStartUpStageTimer();
         second->navigation().selectColumn(1);
         second->navigation().btnCategoryClick(4);
         TPageElements& shown = second->pageElements();

@@ -4,6 +4,7 @@
 #include "Rtf.h"
 #include "CodePage1252.h"
 #include "MainWindow.h"
+#include "Startup.h"
 #include "FileOperations.h"
 #include "FolivoApplication.h"
 #include "LoadSaveColumn.h"
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Question).size(), 1);
         QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Information).size(), 5);
         QVERIFY(!QFileInfo::exists(missing));
-        QVERIFY(!run.form->startTimer()->isActive());
+        QVERIFY(!run.form->startup().startTimer()->isActive());
     }
 
     void damagedColumnIsRepairedWithNumberedNames()
@@ -456,9 +457,9 @@ private Q_SLOTS:
         startedFolder(dir);
         TRun minimised;
         minimised.start(dir.path(), {"-m"});
-        minimised.form->tmrStartUpTimer();
+        minimised.form->startup().tmrStartUpTimer();
         QVERIFY(!minimised.form->isVisible());
-        minimised.form->tmrSecondStartUpStageTimer();
+        minimised.form->startup().tmrSecondStartUpStageTimer();
         QVERIFY(minimised.form->isMinimized());
 
         TRun normal;

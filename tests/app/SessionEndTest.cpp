@@ -160,7 +160,7 @@ private Q_SLOTS:
         const QMap<QString, QByteArray> before = folderState(folder.path());
         TRun run;
         run.start(folder.path());
-        QVERIFY(run.form->startTimer()->isActive());
+        QVERIFY(run.form->startup().startTimer()->isActive());
         TSessionEnd end;
         connectSessionEnd(end, *run.form);
         ::raise(SIGTERM);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindow.h"
+#include "Startup.h"
 #include "TestContext.h"
 #include "pages/PageElements.h"
 
@@ -83,10 +84,10 @@ struct TRun
     }
     void runStartUpStages()
     {
-        if (form->startTimer()->isActive())
-            form->tmrStartUpTimer();
-        if (form->secondStartTimer()->isActive())
-            form->tmrSecondStartUpStageTimer();
+        if (form->startup().startTimer()->isActive())
+            form->startup().tmrStartUpTimer();
+        if (form->startup().secondStartTimer()->isActive())
+            form->startup().tmrSecondStartUpStageTimer();
     }
 };
 

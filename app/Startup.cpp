@@ -1,0 +1,247 @@
+#include "Startup.h"
+
+#include "AppMessages.h"
+#include "CongruencySRC.h"
+#include "DialogLibrary.h"
+#include "English.h"
+#include "FileOperations.h"
+#include "FolivoSettings.h"
+#include "HookCheck.h"
+#include "LoadSaveUser.h"
+#include "RunState.h"
+#include "XMLHelperLibrary.h"
+#include "reminder/ReminderSettings.h"
+#include "reminder/ReminderView.h"
+#include "reminder/Reminders.h"
+#include "workspace/Columns.h"
+#include "workspace/FirstStart.h"
+#include "workspace/Navigation.h"
+#include "workspace/UserSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+QTimer* stageTimer(QObject* parent, int intervalMs)
+{
+    auto* timer = new QTimer(parent);
+    timer->setInterval(intervalMs);
+    timer->setSingleShot(true);
+    return timer;
+}
+
+}  // namespace
+
+TStartup::TStartup(const QString& dataFolder, QStringList arguments,
+                   std::optional<QStringList> previousDatabaseCandidates, TParts parts, QObject* parent)
+    : QObject(parent), m_dataFolder(dataFolder), m_arguments(std::move(arguments)),
+      m_previousDatabaseCandidates(std::move(previousDatabaseCandidates)), m_parts(parts),
+      tmrStartUp(stageTimer(this, 1)), tmrSecondStartUpStage(stageTimer(this, 1000))
+{
+    connect(tmrStartUp, &QTimer::timeout, this, &TStartup::tmrStartUpTimer);
+    connect(tmrSecondStartUpStage, &QTimer::timeout, this, &TStartup::tmrSecondStartUpStageTimer);
+}
+
+QStringList TStartup::unsetSteps() const
+{
+    THookCheck check;
+    check(bool(m_steps.applyConfiguration), "startup.applyConfiguration");
+    check(bool(m_steps.saveUserData), "startup.saveUserData");
+    check(bool(m_steps.placeWindow), "startup.placeWindow");
+    check(bool(m_steps.loadCategory), "startup.loadCategory");
+    check(bool(m_steps.showWindow), "startup.showWindow");
+    check(bool(m_steps.startHidden), "startup.startHidden");
+    check(bool(m_steps.acceptDrops), "startup.acceptDrops");
+    check(bool(m_steps.emergencyExit), "startup.emergencyExit");
+    return check.unset();
+}
+
+void TStartup::stop()
+{
+    tmrStartUp->stop();
+    tmrSecondStartUpStage->stop();
+}
+
+void TStartup::readCreateParams()
+{
+    m_loadUserDataInFormCreate = !m_parts.settings.loadCreateParams();
+}
+
+void TStartup::FormCreate()
+{
+    if (m_loadUserDataInFormCreate)
+        loadUserData();
+    if (m_parts.state.emergency)
+        return;
+    call(m_steps.applyConfiguration);
+    m_parts.reminderSettings.loadCalendar();
+    if (m_parts.state.emergency)
+        return;
+    m_parts.columns.loadColumn1();
+    if (!m_parts.state.emergency)
+        m_parts.columns.loadColumn2();
+    if (!m_parts.state.emergency)
+        m_parts.columns.loadColumn3();
+    if (m_parts.state.emergency)
+        return;
+    m_parts.columns.setSelection(m_parts.settings.user().userSelectedColumn,
+                           m_parts.settings.user().column(m_parts.settings.user().userSelectedColumn).columnLastSelectedCategory);
+    m_parts.navigation.refreshButtons();
+    tmrStartUp->start();
+}
+
+void TStartup::loadUserData()
+{
+    const QString file = m_parts.settings.fileName();
+    switch (m_parts.settings.load()) {
+    case RESULT_LOADSAVEOKAY:
+        break;
+    case RESULT_ERRORLOCKED:
+        AppMessages::showLoadErrorFileLocked(file);
+        if (m_steps.emergencyExit)
+            m_steps.emergencyExit(false);
+        return;
+    case RESULT_ERRORNOTEXISTS:
+        runFirstStartWork();
+        if (m_parts.state.emergency)
+            return;
+        call(m_steps.applyConfiguration);
+        m_parts.state.dirty.user = true;
+        call(m_steps.saveUserData);
+        break;
+    case RESULT_ERRORINDEX:
+    case RESULT_ERRORPARSE:
+    case RESULT_ERROREMPTY:
+        if (!repairDamagedFile(file, QStringLiteral("User.xml"), userFileDescription(),
+                               m_parts.settings.user().userInternalLoadSaveState, QStringLiteral("User")))
+            return;
+        m_parts.settings.resetToDefaults();
+        call(m_steps.applyConfiguration);
+        m_parts.state.dirty.user = true;
+        call(m_steps.saveUserData);
+        break;
+    }
+    m_parts.state.dirty.user = false;
+}
+
+void TStartup::runFirstStartWork()
+{
+    m_parts.state.firstStart = true;
+    const int code = int(testWriteAccess(m_dataFolder));
+    if (code != 0) {
+        explainMissingRights(code);
+        return;
+    }
+    copyTutorialFiles();
+    completeAllMissingFiles();
+}
+
+void TStartup::explainMissingRights(int code)
+{
+    AppMessages::showFileRightsError(code, m_dataFolder);
+    m_parts.state.dirty.clearAll();
+    if (AppMessages::askYesNo(English::fileRightsTipsQuestion())) {
+        const QStringList tips =
+            English::fileRightsTips(m_dataFolder, QStringLiteral("https://") + FolivoSettings::webHost() + u'/',
+                                    FolivoSettings::forumAddress(), FolivoSettings::supportEmail());
+        for (const QString& tip : tips)
+            AppMessages::showInformation(tip);
+    }
+    if (m_steps.emergencyExit)
+        m_steps.emergencyExit(false);
+}
+
+void TStartup::copyTutorialFiles()
+{
+    FirstStart::copyTutorialFiles(m_dataFolder);
+}
+
+void TStartup::completeAllMissingFiles()
+{
+    if (m_parts.state.missingFilesCompleted)
+        return;
+    if (FirstStart::completeMissingCategoryFiles(m_dataFolder))
+        m_parts.state.missingFilesCompleted = true;
+    m_parts.columns.writeMissingDefaultColumns();
+}
+
+void TStartup::detectPreviousDatabase()
+{
+    const QStringList candidates = m_previousDatabaseCandidates.value_or(
+        FirstStart::previousDatabaseCandidates(m_dataFolder, QDir::homePath()));
+    for (const QString& notice : FirstStart::previousDatabaseNotices(m_dataFolder, candidates))
+        AppMessages::showInformation(notice);
+}
+
+void TStartup::tmrStartUpTimer()
+{
+    tmrStartUp->stop();
+    if (m_parts.state.emergency)
+        return;
+    call(m_steps.placeWindow);
+    call(m_steps.loadCategory);
+    if (m_parts.state.emergency)
+        return;
+    if (m_arguments.value(0) == QLatin1String("-m"))
+        m_parts.state.startMinimised = true;
+    else
+        call(m_steps.showWindow);
+    m_parts.reminders.loadReminder();
+    if (m_parts.state.emergency)
+        return;
+    m_remindersLoaded = true;
+    tmrSecondStartUpStage->start();
+}
+
+void TStartup::tmrSecondStartUpStageTimer()
+{
+    tmrSecondStartUpStage->stop();
+    if (m_parts.state.emergency)
+        return;
+    if (!m_textsTranslated) {
+        m_textsTranslated = true;
+        const QString expected = languageNameEnglish(kLanguageIndex);
+        if (expected != QLatin1String("ENGLISH")) {
+            AppMessages::showError(QStringLiteral("Wrong language! \r\n\r\nExpected:  ") + expected +
+                                   QStringLiteral("\r\nFound:  ENGLISH"));
+        }
+        if (English::languageConstant() != expected) {
+            AppMessages::showError(QStringLiteral("Wrong constants!\r\n\r\nExpected:  ") + expected +
+                                   QStringLiteral("\r\nFound:  ") + English::languageConstant());
+        }
+    }
+    call(m_steps.acceptDrops);
+    if (m_parts.state.firstStart) {
+        m_parts.settings.user().userCategoriesAutoHide = false;
+        m_parts.settings.user().userMenuBarVisible = true;
+        detectPreviousDatabase();
+        m_parts.state.dirty.user = true;
+        m_parts.state.dirty.calendar = true;
+    }
+    m_parts.state.windowBeingCreated = false;
+    if (m_parts.state.startMinimised) {
+        m_parts.state.startMinimised = false;
+        call(m_steps.startHidden);
+    }
+    testLibraryCongruency();
+    QFile::remove(m_dataFolder + QStringLiteral("zq8.exe"));
+    QFile::remove(m_dataFolder + QStringLiteral("System/zq8.dll"));
+    m_parts.reminderView.showPreviewDates();
+    Q_EMIT finished();
+}
+
+void TStartup::testLibraryCongruency()
+{
+    std::optional<QString> answer;
+    try {
+        answer = m_parts.library.TestCongruency(FolivoSettings::versionText(), languageNameGerman(kLanguageIndex));
+    } catch (...) {
+        answer.reset();
+    }
+    if (!answer)
+        AppMessages::showError(incompatibleLibraryMessage());
+    else if (!answer->isEmpty())
+        AppMessages::showError(*answer);
+}
