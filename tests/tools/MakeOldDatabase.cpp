@@ -27,7 +27,7 @@ TOldCategorySpec demonstrationCategory(int index)
     if (index % 5 == 0)
         spec.versionMark = QStringLiteral("1.2");
     spec.blocks[0] = QStringList{QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}"),
-                                 QStringLiteral("\\f0\\fs20 Notiz %1: Gr\\'fc\\'dfe, \\b fett\\b0 und 5 \\'80\\par").arg(index),
+                                 QStringLiteral("\\f0\\fs20 Notiz %1: Gr\\'fc\\'dfe, \\b fett\\b0  und 5 \\'80\\par").arg(index),
                                  QStringLiteral("}")};
     spec.blocks[1] = QStringList{QStringLiteral("Erste Zeile %1").arg(index), QStringLiteral("\\\\server\\ablage"),
                                  QStringLiteral("\u00c4pfel f\u00fcr 3 \u20ac")};
