@@ -6,6 +6,7 @@
 #include "RtfCodePages.h"
 #include "RtfFontTable.h"
 #include "RtfTokenizer.h"
+#include "StorageContext.h"
 #include "XMLHelperLibrary.h"
 
 #include <QFile>
@@ -633,7 +634,7 @@ TScanResult scanFile(const QString& fileName, const TSearchMatcher& matcher, TFi
     QFile file(fileName);
     if (!file.exists())
         return TScanResult::PossibleHit;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!storageContext().openForReading(file))
         return TScanResult::Unreadable;
     if (stamp) {
         stamp->version = getDescriptorVersion(file.handle());

@@ -73,6 +73,11 @@ void TStorageContext::emergencyExit()
 
 void TStorageContext::showInFileManager(const QString&) {}
 
+bool TStorageContext::openForReading(QFile& file)
+{
+    return file.open(QIODevice::ReadOnly);
+}
+
 namespace {
 TStorageContext g_builtInContext;
 TStorageContext* g_context = &g_builtInContext;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 // What the storage code needs from its surroundings, behind one object: the
 // user talk, the busy cursor, waiting, renames, the file manager and the
 // emergency exit. The program and the dialog library install their own;
@@ -57,6 +59,8 @@ public:
     virtual void emergencyExit();
     // Shows the file in the desktop's file manager where there is one.
     virtual void showInFileManager(const QString& fileName);
+    // Opens a data file to be read; false when it cannot be read.
+    virtual bool openForReading(QFile& file);
 
 private:
     TConsoleTalk m_consoleTalk;

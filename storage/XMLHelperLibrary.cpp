@@ -174,7 +174,7 @@ TReadResult readBytes(const QString& fileName, QByteArray& bytes, double* timest
     if (!QFileInfo::exists(fileName))
         return TReadResult::Missing;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!storageContext().openForReading(file))
         return TReadResult::Unreadable;
     // The time of the file that was read, not of one renamed onto its name since.
     if (timestamp)

@@ -421,7 +421,6 @@ void TSearch::backAtStart()
     const int shownTab = qMax(0, m_elements.tabs()->currentIndex());
     m_current = m_elements.getFirstElementOfPage(m_elements.pageOfTab(shownTab) + 1);
     call(m_hooks.beep);
-    colourText(Qt::red, Qt::white, true);
     m_state = kSearchIdle;
     if (!m_restoreName.isEmpty()) {
         QWidget* element = m_elements.notebook()->findChild<QWidget*>(m_restoreName);
@@ -436,8 +435,21 @@ void TSearch::backAtStart()
         }
         m_restoreName.clear();
     }
-    if (m_topBox->window()->isVisible())
-        focusVisibleBox();
+    showNothingFound();
+}
+
+void TSearch::showNothingFound()
+{
+    // The red text is the answer; a selection over it would hide the colour.
+    colourText(Qt::red, Qt::white, true);
+    for (QLineEdit* box : {m_topBox, m_toolbarBox}) {
+        box->deselect();
+        box->setCursorPosition(int(box->text().size()));
+    }
+    if (!m_topBox->window()->isVisible())
+        return;
+    QLineEdit* box = !m_topBox->isHidden() && m_topBar->isVisibleTo(m_topBar->window()) ? m_topBox : m_toolbarBox;
+    box->setFocus();
 }
 
 bool TSearch::selectSearchWord(QWidget* element, const TSearchMatcher& matcher)
@@ -481,13 +493,6 @@ void TSearch::JvImageQuitSearchClick()
 {
     m_stopRequested = true;
     m_state = kSearchIdle;
-}
-
-void TSearch::focusVisibleBox()
-{
-    QLineEdit* box = !m_topBox->isHidden() && m_topBar->isVisibleTo(m_topBar->window()) ? m_topBox : m_toolbarBox;
-    box->setFocus();
-    box->selectAll();
 }
 
 void TSearch::mnuFindClick()

@@ -108,7 +108,7 @@ private:
     void boxEdited(QLineEdit* box);
     void colourText(const QColor& text, const QColor& base, bool both);
     void placeProgress(bool running);
-    void focusVisibleBox();
+    void showNothingFound();
     void resetCaretsOfCategory();
     void backAtStart();
     void markFound();

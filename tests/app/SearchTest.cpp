@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -371,12 +372,29 @@ private Q_SLOTS:
         QCOMPARE(search().searchState(), int(kSearchFound));
     }
 
-    // A category name that exists but cannot be read as a file (root would read
-    // any file regardless of its rights, so a folder stands in for it).
+    // A category file that exists but cannot be read.
+    // The answer "nowhere" is the red text itself: nothing selected over it,
+    // the caret at its end, ready for the word to be corrected.
+    void textFoundNowhereShowsRedUnselectedText()
+    {
+        showWindow();
+        search().setSearchText(QStringLiteral("qqzzxqq"));
+        search().mnuFindClick();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(search().searchState(), int(kSearchIdle));
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box == search().topBox() || box == search().toolbarBox());
+        QCOMPARE(box->text(), QStringLiteral("qqzzxqq"));
+        QCOMPARE(box->palette().color(QPalette::Text), QColor(Qt::red));
+        QVERIFY(!box->hasSelectedText());
+        QCOMPARE(box->cursorPosition(), 7);
+    }
+
     void unreadableCategoryIsNamedOnceAndSkipped()
     {
-        QVERIFY(QFile::remove(categoryFile(2, 5)));
-        QVERIFY(QDir().mkdir(categoryFile(2, 5)));
+        m_run->context.failRead = [](const QString& fileName) {
+            return QFileInfo(fileName).fileName() == QLatin1String("02-05-Category.nbw");
+        };
         writeCategory(2, 6, {page("Other", "a quokka here")});
         runSearch("qqzzxqq");
         QCOMPARE(search().searchState(), int(kSearchIdle));

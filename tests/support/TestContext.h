@@ -3,6 +3,7 @@
 #include "ScriptedTalk.h"
 #include "StorageContext.h"
 
+#include <QFile>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -50,6 +51,12 @@ public:
             onEmergencyExit();
     }
     void showInFileManager(const QString& fileName) override { shownInFileManager << fileName; }
+    bool openForReading(QFile& file) override
+    {
+        if (failRead && failRead(file.fileName()))
+            return false;
+        return TStorageContext::openForReading(file);
+    }
 
     TScriptedTalk scripted;
     QList<bool> busyChanges;
@@ -63,6 +70,8 @@ public:
     int emergencyExits = 0;
     std::function<void()> onEmergencyExit;
     QStringList shownInFileManager;
+    // Files that exist but cannot be read, as for a user without the right to.
+    std::function<bool(const QString& fileName)> failRead;
 
 private:
     TStorageContext* m_previous = nullptr;
