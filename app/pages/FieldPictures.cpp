@@ -48,13 +48,13 @@ namespace FieldPictures {
 QString insertFailedText()
 {
     return QStringLiteral("Cannot insert the image. It might be of a wrong format.\r\n"
-                          "Folivo only accepts BMP, JPG and GIF pictures.");
+                          "Folivo only accepts BMP, JPG, GIF and PNG pictures.");
 }
 
 QStringList pictureNameFilters()
 {
     return {QStringLiteral("*.[gG][iI][fF]"), QStringLiteral("*.[bB][mM][pP]"), QStringLiteral("*.[jJ][pP][gG]"),
-            QStringLiteral("*.[jJ][pP][eE][gG]")};
+            QStringLiteral("*.[jJ][pP][eE][gG]"), QStringLiteral("*.[pP][nN][gG]")};
 }
 
 QString pictureFileFilter()
@@ -79,6 +79,11 @@ std::optional<TPicture> readPicture(const QByteArray& bytes)
         buffer.open(QIODevice::WriteOnly);
         if (!picture.image.save(&buffer, "PNG"))
             return std::nullopt;
+        picture.blipType = QStringLiteral("png");
+    } else if (bytes.startsWith("\x89PNG\r\n\x1A\n")) {
+        // Kept as it came: the reader and writer know PNG as it is.
+        picture.image = decode(bytes, "png");
+        picture.data = bytes;
         picture.blipType = QStringLiteral("png");
     } else if (bytes.startsWith("BM") && bytes.size() > 54) {
         picture.image = decode(bytes, "bmp");

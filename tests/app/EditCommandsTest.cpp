@@ -635,7 +635,7 @@ private Q_SLOTS:
             QVERIFY(format.width() > 0 && format.width() < 300);
         } else {
             QCOMPARE(errors, QStringList{QStringLiteral("Cannot insert the image. It might be of a wrong format.\r\n"
-                                                        "Folivo only accepts BMP, JPG and GIF pictures.")});
+                                                        "Folivo only accepts BMP, JPG, GIF and PNG pictures.")});
         }
     }
 

@@ -530,7 +530,8 @@ private Q_SLOTS:
         QTest::newRow("gif becomes png") << tinyGif() << "png";
         QTest::newRow("bmp becomes dib") << imageBytes("BMP", {8, 6}) << "dib";
         QTest::newRow("text renamed") << QByteArray("just some text, not a picture\r\n") << "";
-        QTest::newRow("png is not offered") << imageBytes("PNG", {4, 4}) << "";
+        QTest::newRow("png kept as it is") << imageBytes("PNG", {4, 4}) << "png";
+        QTest::newRow("truncated png") << imageBytes("PNG", {40, 30}).left(40) << "";
         QTest::newRow("empty") << QByteArray() << "";
     }
     void pictureFiles()
@@ -542,7 +543,7 @@ private Q_SLOTS:
         if (!picture)
             return;
         QCOMPARE(picture->blipType, blipType);
-        if (blipType == QLatin1String("jpeg"))
+        if (blipType == QLatin1String("jpeg") || bytes.startsWith("\x89PNG"))
             QCOMPARE(picture->data, bytes);
         if (blipType == QLatin1String("dib"))
             QCOMPARE(picture->data, bytes.mid(14));
@@ -597,7 +598,7 @@ private Q_SLOTS:
         QDir folder(dir.path());
         folder.setNameFilters(FieldPictures::pictureNameFilters());
         QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
-                 (QStringList{"a.JPG", "b.Jpeg", "c.gif", "d.BmP"}));
+                 (QStringList{"a.JPG", "b.Jpeg", "c.gif", "d.BmP", "e.png"}));
         QVERIFY(FieldPictures::pictureFileFilter().contains(QLatin1String("*.[jJ][pP][eE][gG]")));
     }
 };
