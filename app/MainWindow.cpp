@@ -652,8 +652,7 @@ void TMainWindow::showNotebookMenu(const QPoint& at)
 
 void TMainWindow::focusFirstElementOfShownPage()
 {
-    const int tab = qMax(0, m_tabs->currentIndex());
-    if (QWidget* first = m_elements->getFirstElementOfPage(m_elements->pageOfTab(tab) + 1))
+    if (QWidget* first = m_elements->firstElementOfShownPage())
         first->setFocus();
 }
 
@@ -907,9 +906,7 @@ void TMainWindow::buildShell(QWidget* surface, QWidget* newPage, QWidget* delete
             SaveCategory();
     };
     shellHooks.focusFirstField = [this]() {
-        const int tab = qMax(0, m_tabs->currentIndex());
-        QTextEdit* first = m_elements->textField(m_elements->pageOfTab(tab) + 1, 1);
-        if (first && first->isVisible())
+        if (QTextEdit* first = m_elements->firstVisibleFieldOfShownPage())
             first->setFocus();
         else
             focusFirstElementOfShownPage();
@@ -961,11 +958,7 @@ void TMainWindow::buildShell(QWidget* surface, QWidget* newPage, QWidget* delete
     m_drops = new TFileDrops(this);
     TFileDrops::THooks dropHooks;
     dropHooks.lockActualCategory = [this]() { return lockActualCategory(); };
-    dropHooks.firstVisibleField = [this]() -> QTextEdit* {
-        const int tab = qMax(0, m_tabs->currentIndex());
-        QTextEdit* field = m_elements->textField(m_elements->pageOfTab(tab) + 1, 1);
-        return field && field->isVisible() ? field : nullptr;
-    };
+    dropHooks.firstVisibleField = [this]() { return m_elements->firstVisibleFieldOfShownPage(); };
     dropHooks.tellError = [](const QString& text) { AppMessages::showError(text); };
     m_drops->setHooks(dropHooks);
     qApp->installEventFilter(m_drops);

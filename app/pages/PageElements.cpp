@@ -503,6 +503,17 @@ void TPageElements::makeAllFollowingPageElementsInvisible(int p, int firstField)
     }
 }
 
+QWidget* TPageElements::firstElementOfShownPage()
+{
+    return getFirstElementOfPage(pageOfTab(qMax(0, tabs()->currentIndex())) + 1);
+}
+
+QTextEdit* TPageElements::firstVisibleFieldOfShownPage() const
+{
+    QTextEdit* field = textField(pageOfTab(qMax(0, tabs()->currentIndex())) + 1, 1);
+    return field && field->isVisible() ? field : nullptr;
+}
+
 QWidget* TPageElements::getFirstElementOfPage(int p)
 {
     QLineEdit* title = titleLine(p);

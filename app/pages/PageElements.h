@@ -130,6 +130,9 @@ public:
 
     // Reading order.
     QWidget* getFirstElementOfPage(int page);
+    // Of the page the current tab shows: its first element, and its first text field when that is visible.
+    QWidget* firstElementOfShownPage();
+    QTextEdit* firstVisibleFieldOfShownPage() const;
     QWidget* getFirstBodyElementOfPage(int page);
     QTextEdit* getLastVisibleTextField(int page) const;
     QWidget* getNextElementAfterTextField(QTextEdit* field) const;
