@@ -91,6 +91,28 @@ private:
         return shown;
     }
 
+    // The first shown field that reaches outside the field area (a pixel of
+    // rounding aside), described; empty when there is none.
+    QString fieldOutsideTheFieldArea(const TPageGrid& g)
+    {
+        for (int k : shownFields()) {
+            const QRect r = field(k)->geometry();
+            if (r.left() < g.pageLeft() - 1 || r.left() + r.width() > g.pageRight() + 1
+                || r.top() < g.contentTop() - 1 || r.top() + r.height() > g.pageBottom() + 1)
+                return QStringLiteral("field %1 at %2,%3 %4x%5 lies outside the field area %6,%7 to %8,%9")
+                    .arg(k)
+                    .arg(r.x())
+                    .arg(r.y())
+                    .arg(r.width())
+                    .arg(r.height())
+                    .arg(g.pageLeft())
+                    .arg(g.contentTop())
+                    .arg(g.pageRight())
+                    .arg(g.pageBottom());
+        }
+        return QString();
+    }
+
     // A drag with the left button, in steps, as the mouse would send it: the
     // pointer moves on the screen while the shape under it moves too, and the
     // shape that took the press gets every event.
@@ -519,6 +541,9 @@ private Q_SLOTS:
                 for (const QString& gone : std::as_const(deletedNow))
                     expected.removeAll(gone);
                 QCOMPARE(tokensOnPage(), expected);
+                // The page lays the kept arrangement out as the mode showed it.
+                const QString outside = fieldOutsideTheFieldArea(TPageGrid(notebook()->size()));
+                QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("step %1 after Ok: ").arg(step) + outside));
                 const QList<int> numbers = shownFields();
                 for (int i = 0; i < numbers.size(); ++i)
                     QCOMPARE(numbers[i], i + 1);
@@ -537,24 +562,16 @@ private Q_SLOTS:
                 continue;
             }
             layout = mode().layout();
-            const TPageGrid& g = layout->grid();
+            const QString outside = fieldOutsideTheFieldArea(layout->grid());
+            QVERIFY2(outside.isEmpty(), qPrintable(QStringLiteral("step %1 action %2: ").arg(step).arg(action) + outside));
             for (int k : shownFields()) {
-                const QRect r = field(k)->geometry();
-                const QString where = QStringLiteral("step %1 action %2 field %3: %4,%5 %6x%7 in frame %8x%9")
-                                          .arg(step)
-                                          .arg(action)
-                                          .arg(k)
-                                          .arg(r.x())
-                                          .arg(r.y())
-                                          .arg(r.width())
-                                          .arg(r.height())
-                                          .arg(shape(k)->width())
-                                          .arg(shape(k)->height());
-                QVERIFY2(r.left() >= g.pageLeft() - 1 && r.left() + r.width() <= g.pageRight() + 1
-                             && r.top() >= g.contentTop() - 1 && r.top() + r.height() <= g.pageBottom() + 1,
-                         qPrintable(where));
                 QVERIFY2(shape(k)->width() >= layout->minWidth() && shape(k)->height() >= layout->minHeight(),
-                         qPrintable(where));
+                         qPrintable(QStringLiteral("step %1 action %2: shape %3 is %4x%5")
+                                        .arg(step)
+                                        .arg(action)
+                                        .arg(k)
+                                        .arg(shape(k)->width())
+                                        .arg(shape(k)->height())));
             }
         }
         QVERIFY(oks > 5 && cancels > 5);
