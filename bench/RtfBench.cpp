@@ -88,6 +88,27 @@ void buildTables(QTextDocument& doc)
     }
 }
 
+// An outline of 2,000 list items on three levels (1., 1.1., a)) as a word
+// processor writes it, with a paragraph between the chapters.
+QByteArray outlineRtf()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}}\r\n"
+                     "{\\*\\listtable{\\list\\listtemplateid1"
+                     "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+                     "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}\\fi-360\\li1440}"
+                     "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'02);}{\\levelnumbers\\'01;}\\fi-360\\li2160}"
+                     "\\listid1}}\r\n{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\r\n";
+    for (int n = 0; n < 2000; ++n) {
+        const int level = n % 10 == 0 ? 0 : n % 10 < 4 ? 1 : 2;
+        if (level == 0)
+            rtf += "\\pard\\plain\\f0\\fs22 Chapter text between the lists.\\par\r\n";
+        rtf += "{\\listtext\\pard\\plain\\f0 x\\tab}\\pard\\plain\\fi-360\\li" + QByteArray::number(720 * (level + 1)) +
+               "\\ls1\\ilvl" + QByteArray::number(level) + "\\f0\\fs22 List item " + QByteArray::number(n) +
+               " with a few words of text.\\par\r\n";
+    }
+    return rtf + "}";
+}
+
 // HTML carries pictures only as references; the equivalent of an RTF field
 // with pictures embeds them, as data addresses.
 QString htmlWithEmbeddedPictures(const QTextDocument& doc)
@@ -145,6 +166,16 @@ TInputs& tableInputs()
     return inputs;
 }
 
+TInputs& listInputs()
+{
+    static TInputs inputs = [] {
+        QTextDocument read;
+        Rtf::readRtf(outlineRtf(), read);
+        return TInputs{Rtf::writeRtf(read), read.toHtml()};
+    }();
+    return inputs;
+}
+
 void readRtf(benchmark::State& state, TInputs& (*inputs)())
 {
     const QByteArray& rtf = inputs().rtf;
@@ -197,21 +228,27 @@ BENCHMARK_CAPTURE(readRtf, tables, tableInputs)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(setHtml, tables, tableInputs)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(writeRtf, tables, tableInputs)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(toHtml, tables, tableInputs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readRtf, lists, listInputs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(setHtml, lists, listInputs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(writeRtf, lists, listInputs)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(toHtml, lists, listInputs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    std::printf("text RTF: %lld bytes, pictures RTF: %lld bytes, tables RTF: %lld bytes\n",
+    std::printf("text RTF: %lld bytes, pictures RTF: %lld bytes, tables RTF: %lld bytes, lists RTF: %lld bytes\n",
                 (long long)textInputs().rtf.size(), (long long)pictureInputs().rtf.size(),
-                (long long)tableInputs().rtf.size());
+                (long long)tableInputs().rtf.size(), (long long)listInputs().rtf.size());
     TRatioReporter reporter({{"readRtf/text", "setHtml/text"},
                              {"writeRtf/text", "toHtml/text"},
                              {"readRtf/pictures", "setHtml/pictures"},
                              {"writeRtf/pictures", "toHtml/pictures"},
                              {"readRtf/tables", "setHtml/tables"},
-                             {"writeRtf/tables", "toHtml/tables"}});
+                             {"writeRtf/tables", "toHtml/tables"},
+                             {"readRtf/lists", "setHtml/lists"},
+                             {"writeRtf/lists", "toHtml/lists"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

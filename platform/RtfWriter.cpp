@@ -117,6 +117,11 @@ private:
     QString m_fieldHref;
     bool m_inRun = false;  // writing document text (not a table entry or marker)
     std::unique_ptr<TListNumbers> m_numbers;
+    QFont m_defaultFont;
+    QString m_fallbackFamily;
+    QVariant m_lastFamilies;
+    bool m_lastFamiliesSet = false;
+    int m_lastFont = 0;
     std::vector<TWrittenList> m_lists;
 };
 
@@ -245,10 +250,16 @@ void TWriter::writeListMarker(const QTextBlock& block, QTextList* list)
 
 void TWriter::writeRunFormat(const QTextCharFormat& format)
 {
-    const QString fallback = m_doc.defaultFont().family().isEmpty() ? QStringLiteral("Arial") : m_doc.defaultFont().family();
     TRunState next;
-    next.font = fontIndex(familyOf(format, fallback));
-    next.halfPoints = halfPointsOf(format, m_doc.defaultFont());
+    // Runs side by side mostly share their font: its table entry is looked up once.
+    const QVariant families = format.property(QTextFormat::FontFamilies);
+    if (!m_lastFamiliesSet || families != m_lastFamilies) {
+        m_lastFamilies = families;
+        m_lastFamiliesSet = true;
+        m_lastFont = fontIndex(familyOf(format, m_fallbackFamily));
+    }
+    next.font = m_lastFont;
+    next.halfPoints = halfPointsOf(format, m_defaultFont);
     next.bold = format.fontWeight() >= QFont::DemiBold;
     next.italic = format.fontItalic();
     next.underline = format.fontUnderline();
@@ -285,8 +296,29 @@ void TWriter::writeRunFormat(const QTextCharFormat& format)
 
 void TWriter::writeText(const QString& text)
 {
-    for (const QChar qc : text) {
-        const char16_t c = qc.unicode();
+    const qsizetype size = text.size();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype at = 0; at < size; ++at) {
+        const char16_t c = chars[at];
+        if (c >= 0x20 && c < 0x7F && c != u'\\' && c != u'{' && c != u'}' && c != u'<') {
+            // Plain ASCII, most of any text, goes in as one piece.
+            qsizetype end = at + 1;
+            while (end < size && chars[end] >= 0x20 && chars[end] < 0x7F && chars[end] != u'\\' && chars[end] != u'{' &&
+                   chars[end] != u'}' && chars[end] != u'<')
+                ++end;
+            if (m_needSpace) {
+                m_out += ' ';
+                m_needSpace = false;
+            }
+            const qsizetype old = m_out.size();
+            m_out.resize(old + (end - at));
+            char* out = m_out.data() + old;
+            for (qsizetype k = at; k < end; ++k)
+                *out++ = char(chars[k]);
+            at = end - 1;
+            continue;
+        }
+        const QChar qc(c);
         const auto separate = [this]() {
             if (m_needSpace) {
                 m_out += ' ';
@@ -771,8 +803,11 @@ QByteArray TWriter::listTables() const
 
 QByteArray TWriter::write()
 {
+    m_defaultFont = m_doc.defaultFont();
+    m_fallbackFamily = m_defaultFont.family().isEmpty() ? QStringLiteral("Arial") : m_defaultFont.family();
     collectTables();
     m_numbers = std::make_unique<TListNumbers>(m_doc);
+    m_out.reserve(qsizetype(m_doc.characterCount()) * 5 / 4 + 4096);
     // The body first: cell backgrounds join the colour table as the rows are written.
     writeFrame(m_doc.rootFrame(), 0);
     m_out += "}\r\n";
