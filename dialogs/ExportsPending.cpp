@@ -30,10 +30,3 @@ void ShowAbout(uint8_t, uintptr_t)
 {
     runDialogExport(QStringLiteral("ShowAbout"), [] { tellNotAvailable(QStringLiteral("The about box")); });
 }
-
-uint8_t GetDesignCategory(uint8_t current, const char16_t*, uint8_t, uintptr_t)
-{
-    runDialogExport(QStringLiteral("GetDesignCategory"),
-                    [] { tellNotAvailable(QStringLiteral("The category design picker")); });
-    return current;
-}

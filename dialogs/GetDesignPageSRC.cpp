@@ -3,6 +3,7 @@
 #include "pages/PageDesigns.h"
 
 #include <QKeyEvent>
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -25,6 +26,8 @@ constexpr int kCellDesigns[kPagePickerRows][kPagePickerColumns] = {
 // steps are below a pixel and the rounding would distort the proportions.
 constexpr int kMiniatureScale = 10;
 constexpr int kCellMargin = 3;
+// Between the miniatures of a cell with several pages.
+constexpr int kPageGap = 4;
 
 QString cellName(int row, int column)
 {
@@ -109,19 +112,31 @@ void paintPageDesignPicture(QPainter& painter, const QRect& target, int design, 
     painter.restore();
 }
 
-TPageDesignCell::TPageDesignCell(int design, QWidget* parent) : QWidget(parent), m_design(design) {}
+TPageDesignCell::TPageDesignCell(int design, QWidget* parent) : TPageDesignCell(design, {design}, parent) {}
+
+TPageDesignCell::TPageDesignCell(int design, QList<int> pageDesigns, QWidget* parent)
+    : QWidget(parent), m_design(design), m_pageDesigns(std::move(pageDesigns))
+{
+}
 
 void TPageDesignCell::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const TCellLook look = m_pressed ? TCellLook::Pressed : m_hovered ? TCellLook::Hover : TCellLook::Normal;
-    QRect page = rect().adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin);
+    QRect area = rect().adjusted(kCellMargin, kCellMargin, -kCellMargin, -kCellMargin);
     if (m_pressed)
-        page.translate(1, 1);
-    paintPageDesignPicture(painter, page, m_design, page.size() * kMiniatureScale, look);
-    painter.setPen(m_hovered ? PagePictureColours::kHighlight : PagePictureColours::kTitle);
+        area.translate(1, 1);
+    const int count = int(m_pageDesigns.size());
+    if (count == 0)
+        return;
+    const int width = (area.width() - (count - 1) * kPageGap) / count;
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(page.adjusted(-1, -1, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const QRect page(area.left() + i * (width + kPageGap), area.top(), width, area.height());
+        paintPageDesignPicture(painter, page, m_pageDesigns[i], page.size() * kMiniatureScale, look);
+        painter.setPen(m_hovered ? PagePictureColours::kHighlight : PagePictureColours::kTitle);
+        painter.drawRect(page.adjusted(-1, -1, 0, 0));
+    }
 }
 
 void TPageDesignCell::mousePressEvent(QMouseEvent* event)
@@ -164,50 +179,68 @@ void TPageDesignCell::leaveEvent(QEvent*)
     update();
 }
 
-TGetDesignPageForm::TGetDesignPageForm(int currentDesign, QWidget* parent)
+TDesignPickerForm::TDesignPickerForm(int currentDesign, QWidget* parent)
     : QDialog(parent), m_result(currentDesign), m_restoreOnCancel(currentDesign)
 {
-    setObjectName(QStringLiteral("frmGetDesignPage"));
-    setWindowTitle(QStringLiteral("Please choose a new Design for the Page:"));
-    setFixedSize(kPagePickerClientSize);
-
-    TPageDesignCell* current = nullptr;
-    for (int row = 0; row < kPagePickerRows; ++row) {
-        for (int column = 0; column < kPagePickerColumns; ++column) {
-            auto* cell = new TPageDesignCell(pageDesignAtPickerCell(row, column), this);
-            cell->setObjectName(QStringLiteral("imgDesign") + cellName(row, column));
-            cell->setGeometry(pagePickerCellRect(row, column));
-            cell->onClicked = [this, cell](int) { selectCell(cell); };
-            cell->onDoubleClicked = [this](int design) { chooseAndClose(design); };
-            if (cell->design() == currentDesign)
-                current = cell;
-        }
-    }
-
     m_highlight = new THighlight(this);
     m_highlight->setObjectName(QStringLiteral("imgHighlight"));
     m_highlight->hide();
+}
 
+void TDesignPickerForm::addCell(TPageDesignCell* cell, const QString& name, const QRect& place)
+{
+    cell->setObjectName(QStringLiteral("imgDesign") + name);
+    cell->setGeometry(place);
+    cell->onClicked = [this, cell](int) { selectCell(cell); };
+    cell->onDoubleClicked = [this](int design) { chooseAndClose(design); };
+    if (cell->design() == m_restoreOnCancel)
+        m_current = cell;
+}
+
+void TDesignPickerForm::addButtons(int okLeft, int cancelLeft)
+{
     m_ok = new QPushButton(QStringLiteral("&OK"), this);
     m_ok->setObjectName(QStringLiteral("btnOK"));
-    m_ok->setGeometry(425, 415, 140, 25);
+    m_ok->setGeometry(okLeft, 415, 140, 25);
     m_ok->setEnabled(false);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setGeometry(260, 415, 140, 25);
+    cancel->setGeometry(cancelLeft, 415, 140, 25);
     // Return and Escape are the dialog's own keys, whichever button has the focus.
     for (QPushButton* button : {m_ok, cancel}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &TGetDesignPageForm::reject);
-
-    if (current)
-        selectCell(current);
+    connect(cancel, &QPushButton::clicked, this, &TDesignPickerForm::reject);
+    if (m_current)
+        selectCell(m_current);
 }
 
-void TGetDesignPageForm::selectCell(TPageDesignCell* cell)
+void TDesignPickerForm::paintEvent(QPaintEvent*)
+{
+    // A quiet sheet of paper colour that fades to white, so the cells stand out.
+    QPainter painter(this);
+    QLinearGradient sheet(0, 0, 0, height());
+    sheet.setColorAt(0, PagePictureColours::kPaperHover);
+    sheet.setColorAt(1, Qt::white);
+    painter.fillRect(rect(), sheet);
+}
+
+TGetDesignPageForm::TGetDesignPageForm(int currentDesign, QWidget* parent) : TDesignPickerForm(currentDesign, parent)
+{
+    setObjectName(QStringLiteral("frmGetDesignPage"));
+    setWindowTitle(QStringLiteral("Please choose a new Design for the Page:"));
+    setFixedSize(kPagePickerClientSize);
+    for (int row = 0; row < kPagePickerRows; ++row) {
+        for (int column = 0; column < kPagePickerColumns; ++column)
+            addCell(new TPageDesignCell(pageDesignAtPickerCell(row, column), this), cellName(row, column),
+                    pagePickerCellRect(row, column));
+    }
+    addButtons(425, 260);
+}
+
+void TDesignPickerForm::selectCell(TPageDesignCell* cell)
 {
     if (!m_selected)
         m_ok->setEnabled(true);
@@ -218,19 +251,19 @@ void TGetDesignPageForm::selectCell(TPageDesignCell* cell)
     m_result = cell->design();
 }
 
-void TGetDesignPageForm::chooseAndClose(int design)
+void TDesignPickerForm::chooseAndClose(int design)
 {
     m_result = design;
     accept();
 }
 
-void TGetDesignPageForm::reject()
+void TDesignPickerForm::reject()
 {
     m_result = m_restoreOnCancel;
     QDialog::reject();
 }
 
-void TGetDesignPageForm::keyPressEvent(QKeyEvent* event)
+void TDesignPickerForm::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
     case Qt::Key_Return:
@@ -245,19 +278,19 @@ void TGetDesignPageForm::keyPressEvent(QKeyEvent* event)
     }
 }
 
-void TGetDesignPageForm::mousePressEvent(QMouseEvent* event)
+void TDesignPickerForm::mousePressEvent(QMouseEvent* event)
 {
     if (!m_drag.press(*this, event))
         QDialog::mousePressEvent(event);
 }
 
-void TGetDesignPageForm::mouseMoveEvent(QMouseEvent* event)
+void TDesignPickerForm::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_drag.move(*this, event))
         QDialog::mouseMoveEvent(event);
 }
 
-void TGetDesignPageForm::mouseReleaseEvent(QMouseEvent* event)
+void TDesignPickerForm::mouseReleaseEvent(QMouseEvent* event)
 {
     m_drag.release(event);
     QDialog::mouseReleaseEvent(event);

@@ -14,8 +14,9 @@
 class QPainter;
 class QPushButton;
 
-// The page design picker: one cell per fixed design, each showing its design
-// in miniature, drawn from the same geometry the pages use.
+// The design pickers: one cell per design, each showing its pages in
+// miniature, drawn from the same geometry the pages use. The page picker
+// offers the fixed page designs, the category picker the category designs.
 
 constexpr int kPagePickerRows = 4;     // A..D
 constexpr int kPagePickerColumns = 6;  // 1..6
@@ -46,10 +47,14 @@ constexpr QColor kHighlight{31, 95, 191};
 void paintPageDesignPicture(QPainter& painter, const QRect& target, int design, QSize pageSize,
                             TCellLook look = TCellLook::Normal);
 
+// A picker cell: the pages of its design side by side, as miniatures.
 class TPageDesignCell : public QWidget
 {
 public:
+    // A page design: one page.
     TPageDesignCell(int design, QWidget* parent);
+    // A design of several pages, each with its page design, in tab order.
+    TPageDesignCell(int design, QList<int> pageDesigns, QWidget* parent);
 
     int design() const { return m_design; }
     std::function<void(int design)> onClicked;
@@ -65,17 +70,19 @@ protected:
 
 private:
     int m_design;
+    QList<int> m_pageDesigns;
     bool m_hovered = false;
     bool m_pressed = false;
 };
 
-class TGetDesignPageForm : public QDialog
+// What both pickers do: the current design preselected, OK enabled by the
+// first selection, a double click choosing at once, Return and Escape, and
+// dragging by the background.
+class TDesignPickerForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TGetDesignPageForm(int currentDesign, QWidget* parent = nullptr);
-
     // The chosen design; the current one after Cancel or Escape.
     int chosenDesign() const { return m_result; }
 
@@ -83,6 +90,13 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
+    TDesignPickerForm(int currentDesign, QWidget* parent);
+    // A cell at its place; the current design's cell is selected once the buttons exist.
+    void addCell(TPageDesignCell* cell, const QString& name, const QRect& place);
+    // OK and Cancel, 140 x 25 at top 415; then the current design's cell is selected.
+    void addButtons(int okLeft, int cancelLeft);
+
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -94,8 +108,17 @@ private:
 
     int m_result;
     int m_restoreOnCancel;
+    TPageDesignCell* m_current = nullptr;
     TPageDesignCell* m_selected = nullptr;
     QWidget* m_highlight = nullptr;
     QPushButton* m_ok = nullptr;
     TWindowDrag m_drag;
+};
+
+class TGetDesignPageForm : public TDesignPickerForm
+{
+    Q_OBJECT
+
+public:
+    explicit TGetDesignPageForm(int currentDesign, QWidget* parent = nullptr);
 };

@@ -9,9 +9,21 @@ fv_add_test(GetDesignPageTest
     SOURCES dialogs/GetDesignPageTest.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/DialogFrame.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/GetDesignPageSRC.cpp
+            ${PROJECT_SOURCE_DIR}/dialogs/GetDesignCategorySRC.cpp
             ${PROJECT_SOURCE_DIR}/dialogs/ExportsDesign.cpp
     LIBS fv_occurrences fv_pagegeometry fv_platform fv_storage fv_languages Qt6::Widgets)
 target_include_directories(GetDesignPageTest PRIVATE ${PROJECT_SOURCE_DIR}/dialogs)
+fv_add_test(GetDesignCategoryTest
+    SOURCES dialogs/GetDesignCategoryTest.cpp
+            ${PROJECT_SOURCE_DIR}/dialogs/DialogFrame.cpp
+            ${PROJECT_SOURCE_DIR}/dialogs/GetDesignPageSRC.cpp
+            ${PROJECT_SOURCE_DIR}/dialogs/GetDesignCategorySRC.cpp
+            ${PROJECT_SOURCE_DIR}/dialogs/ExportsDesign.cpp
+    LIBS fv_occurrences fv_pagegeometry fv_platform fv_storage fv_languages Qt6::Widgets)
+target_include_directories(GetDesignCategoryTest PRIVATE ${PROJECT_SOURCE_DIR}/dialogs)
+
+# Category designs: recognition, rebuilding a category and the menu's command.
+fv_add_test(CategoryDesignsTest SOURCES app/CategoryDesignsTest.cpp LIBS fv_app)
 
 # Freeform mode: the geometry alone, without a display.
 fv_add_test(FreeformGeometryTest SOURCES app/FreeformGeometryTest.cpp LIBS fv_pagegeometry)

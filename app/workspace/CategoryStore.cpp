@@ -9,6 +9,7 @@
 #include "Rtf.h"
 #include "SafeSave.h"
 #include "XMLHelperLibrary.h"
+#include "pages/CategoryDesigns.h"
 #include "pages/FieldContent.h"
 #include "pages/PageElements.h"
 #include "workspace/SaveFailurePolicy.h"
@@ -70,14 +71,7 @@ QString categorySavedByAnotherMessage(const QString& keptIn)
 
 std::vector<TCategoryPage> defaultCategoryPages()
 {
-    std::vector<TCategoryPage> pages(2);
-    pages[0].design = pageDesignFromName(QStringLiteral("FOUR_FIELDS_SQUARES"));
-    pages[1].design = pageDesignFromName(QStringLiteral("ONE_FIELD"));
-    for (TCategoryPage& page : pages) {
-        page.name.clear();
-        page.fields.resize(size_t(getFieldNumberByPageDesign(page.design)));
-    }
-    return pages;
+    return makeCategoryDesign(kDefaultCategoryDesign);
 }
 
 // What a save on leaving the category works from and leaves: the background
@@ -341,13 +335,30 @@ void TCategoryStore::applyRecordAroundShownPage(TCategoryRecord record, int show
 
 void TCategoryStore::showEmptyForm()
 {
+    makeCategoryDesign(kDefaultCategoryDesign);
+}
+
+void TCategoryStore::makeCategoryDesign(int design)
+{
+    std::vector<TCategoryPage> pages = ::makeCategoryDesign(design);
+    if (pages.empty())
+        return;
     const bool wasLoading = m_elements.isLoading();
     m_loading = true;
     m_elements.setLoading(true);
-    TCategoryRecord record;
-    record.empty = true;
-    applyRecord(std::move(record));
+    // Every page gives up its design and content, those beyond the design's
+    // pages too: a later page insertion must find them empty.
+    QStringList captions;
+    for (int p = 1; p <= kMaxPagesPerCategory; ++p) {
+        const bool used = p <= int(pages.size());
+        if (used)
+            captions.append(pages[size_t(p - 1)].name);
+        setPageData(p, used ? std::move(pages[size_t(p - 1)]) : TCategoryPage());
+    }
+    // The first tab is current before the tabs shrink to the design's pages,
+    // so no tab on the way is shown.
     m_elements.tabs()->setCurrentIndex(0);
+    m_elements.setCategoryTabs(captions);
     showTab(0);
     m_elements.setLoading(wasLoading);
     m_loading = false;

@@ -77,6 +77,9 @@ public:
     // Shows the pages of an empty category in place of what it held; the file
     // follows at the next save.
     void showEmptyForm();
+    // Shows the empty pages of a category design (1..11) in place of what the
+    // category held, the first tab current; any other id changes nothing.
+    void makeCategoryDesign(int design);
     // The file now under the category's name is the one shown: it changed
     // places with another, its content verified.
     void rememberCurrentFile();
@@ -139,5 +142,5 @@ private:
 // What the user is told when a save found the category saved by another instance.
 QString categorySavedByAnotherMessage(const QString& keptIn);
 
-// The pages an empty category starts with: four square fields, then one large field.
+// The pages an empty category starts with: those of the default category design.
 std::vector<TCategoryPage> defaultCategoryPages();

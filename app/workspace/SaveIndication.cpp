@@ -89,6 +89,17 @@ void TSaveIndication::hideSaveButton()
         m_timer->start();
 }
 
+void TSaveIndication::withdrawSaveButton()
+{
+    m_state.exitNoSaveEnabled = false;
+    if (m_exitNoSave)
+        m_exitNoSave->setEnabled(false);
+    if (m_tool)
+        m_tool->setEnabled(false);
+    m_state.dirty.category = false;
+    tmrHideSavingImageTimer();
+}
+
 void TSaveIndication::tmrHideSavingImageTimer()
 {
     if (m_timer)

@@ -36,6 +36,9 @@ public:
 
     void displaySaveButton();
     void hideSaveButton();
+    // The category was taken for editing and then left unchanged: the button
+    // goes without the "Saving" moment, and the category is unmarked.
+    void withdrawSaveButton();
     void tmrHideSavingImageTimer();
 
     TFlatColorButton* button() const;

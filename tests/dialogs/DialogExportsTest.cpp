@@ -138,7 +138,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::newRow("ShowWelcome") << "ShowWelcome" << "The welcome box" << "-";
         QTest::newRow("ShowAbout") << "ShowAbout" << "The about box" << "-";
-        QTest::newRow("GetDesignCategory") << "GetDesignCategory" << "The category design picker" << "4";
     }
     void pendingDialogsSaySoAndChangeNothing()
     {
