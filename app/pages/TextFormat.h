@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Rtf.h"
+
 #include <QColor>
 #include <QString>
 #include <QTextBlockFormat>
@@ -25,7 +27,7 @@ struct TStandardFormat
 };
 
 // Character property of protected text, as the RTF reader keeps \protect.
-inline constexpr int kProtectedTextProperty = QTextFormat::UserProperty + 120;
+inline constexpr int kProtectedTextProperty = Rtf::ProtectedText;
 
 // What copy format takes from one place of a field and gives to another.
 struct TCapturedFormat
