@@ -351,6 +351,13 @@ private Q_SLOTS:
         QCOMPARE(shown.designs, pageDesignsOfCategoryDesign(kDefaultCategoryDesign));
         QCOMPARE(shown.captions, (QStringList{QStringLiteral("-"), QStringLiteral("-")}));
         QVERIFY(elements().textField(shownPage(), 1)->toPlainText().isEmpty());
+
+        // A category never used is read from its empty file the same way.
+        form().navigation().btnCategoryClick(20);
+        QCOMPARE(form().columns().getActualCategoryIndex1to60(), 20);
+        QVERIFY(readBytes(categoryFile()).contains("<FolivoCategoryIsEmpty> = \"TRUE\""));
+        QCOMPARE(getCategoryDesign(elements()), kDefaultCategoryDesign);
+        QCOMPARE(shownCategory(elements()).captions, (QStringList{QStringLiteral("-"), QStringLiteral("-")}));
     }
 };
 
