@@ -30,6 +30,8 @@
 #include "shell/GlobalHotkey.h"
 #include "shell/HotkeyTable.h"
 #include "shell/LayoutCoordinator.h"
+#include "shell/PrintCommands.h"
+#include "LoadSaveColumn.h"
 #include "shell/PageFonts.h"
 #include "shell/ShellFrame.h"
 #include "shell/ShellHints.h"
@@ -65,6 +67,8 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include "pages/Search.h"
+#include "reminder/CalendarPanel.h"
+#include "reminder/PreviewStrip.h"
 #include "reminder/ReminderPanel.h"
 #include "reminder/CalendarView.h"
 #include "reminder/ReminderView.h"
@@ -74,6 +78,7 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -285,6 +290,8 @@ QStringList TMainWindow::unsetHooks() const
           "TDialogCallHooks");
     check(bool(m_navigation->hooks().forgetActiveElement), "TNavigation::forgetActiveElement");
     check(bool(m_pageTabs->hooks().forgetActiveElement), "TPageTabs::forgetActiveElement");
+    check(bool(m_editCommands->hooks().findSelection), "TEditCommands::findSelection");
+    check(bool(m_editCommands->hooks().previewField), "TEditCommands::previewField");
     QStringList unset = check.unset();
     for (const QString& name : m_categoryLock->missingHooks())
         unset << QStringLiteral("TCategoryLock::") + name;
@@ -603,6 +610,7 @@ void TMainWindow::buildSearch()
 
     TEditCommands::THooks editHooks = m_editCommands->hooks();
     editHooks.findSelection = [this](QWidget* element) { m_search->mnuSearchShortClick(element); };
+    editHooks.previewField = [this](QTextEdit* field) { m_print->previewField(field); };
     m_editCommands->setHooks(editHooks);
     TNavigation::THooks navigationHooks = m_navigation->hooks();
     navigationHooks.resetSearchContinuation = [this]() { m_search->setIdle(); };
@@ -991,6 +999,46 @@ void TMainWindow::wireShellMenus()
     m_menus->setHooks(hooks);
 }
 
+void TMainWindow::buildPrinting()
+{
+    TPrintCommands::THooks hooks;
+    hooks.categoryNumber = [this]() {
+        return categoryIndex1to60(m_columns.selectedColumn(), m_columns.selectedCategory());
+    };
+    hooks.categoryName = [this]() {
+        return m_columns.column(m_columns.selectedColumn()).category(m_columns.selectedCategory()).categoryName;
+    };
+    hooks.outTextFileName = [this]() { return m_scratch.GetOutTextFileName(); };
+    hooks.stayOnTop = [this]() { return user().userWindowStayOnTop; };
+    hooks.fontName = [this]() { return user().userFontMain; };
+    // What must not reach the paper: the panels over the pages and the pages' scroll bar.
+    hooks.panelsToHide = [this]() -> QList<QWidget*> {
+        QList<QWidget*> panels{&m_reminderView->panel(), &m_calendarView->panel(), &m_reminderView->strip()};
+        if (auto* scrollBar = findChild<QScrollBar*>(QStringLiteral("ScrollBar")))
+            panels << scrollBar;
+        return panels;
+    };
+    m_print = std::make_unique<TPrintCommands>(*m_library, *m_dialogCalls, *m_elements, *this, *m_notebook,
+                                               m_dataFolder, std::move(hooks));
+
+    auto* button = new QToolButton(m_frame->smallToolBar());
+    button->setObjectName(QStringLiteral("tbnPrintPreview"));
+    button->setText(QStringLiteral("Preview"));
+    button->setToolTip(QStringLiteral("Show print preview [F6]"));
+    button->setProperty("command", QStringLiteral("mnuPrintPreview"));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoRaise(true);
+    if (auto* row = qobject_cast<QBoxLayout*>(m_frame->smallToolBar()->layout())) {
+        // After the backup and configuration buttons.
+        const int config = row->indexOf(m_frame->smallToolBar()->findChild<QToolButton*>(QStringLiteral("tbnConfig")));
+        row->insertWidget(config >= 0 ? config + 1 : row->count(), button);
+    }
+    connect(button, &QToolButton::clicked, this, [this, button]() {
+        if (!m_freeform->freeformModeOn())
+            m_print->previewCategory(button);
+    });
+}
+
 // Every command of the window as one row; the menus and the keys take them from there.
 void TMainWindow::buildCommandTable()
 {
@@ -1015,9 +1063,10 @@ void TMainWindow::buildCommandTable()
                m_freeform->freeformModeOn();
     };
     m_unsetOperations = unsetOperations(window);
+    buildPrinting();
     const TWindowCommandParts parts{m_state,      m_userSettings, *m_shell,       *m_search,       *m_navigation,
                                     *m_pageTabs,  *m_freeform,    *m_dialogCalls, *m_reminderView, *m_calendarView,
-                                    *m_categoryManagement, std::move(window)};
+                                    *m_categoryManagement, *m_print, std::move(window)};
     addWindowCommands(*m_commands, parts);
     fillCategoryMenu(*m_commands, *m_categoryManagement->menu());
     for (QAction* edit : addElementCommands(*m_commands, *m_editCommands))

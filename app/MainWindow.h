@@ -47,6 +47,7 @@ class TShellFrame;
 class TShellMenus;
 class TLayoutCoordinator;
 class TStartup;
+class TPrintCommands;
 class TCommandTable;
 class TKeyDispatcher;
 class TGlobalHotkey;
@@ -181,6 +182,7 @@ private:
     void buildWorkspace();
     void createDialogCalls();
     void buildStartup();
+    void buildPrinting();
     void wireReminder();
     void showPagesMenu(const QPoint& at);
     void showNotebookMenu(const QPoint& at);
@@ -235,6 +237,7 @@ private:
     TShellMenus* m_menus = nullptr;
     TLayoutCoordinator* m_layout = nullptr;
     TStartup* m_startup = nullptr;
+    std::unique_ptr<TPrintCommands> m_print;
     TCommandTable* m_commands = nullptr;
     TKeyDispatcher* m_keys = nullptr;
     QStringList m_unsetOperations;  // of the window's operations given to the command table

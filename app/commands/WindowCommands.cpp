@@ -10,6 +10,7 @@
 #include "reminder/ReminderView.h"
 #include "shell/BackupCommands.h"
 #include "shell/DialogCalls.h"
+#include "shell/PrintCommands.h"
 #include "shell/WindowShell.h"
 #include "workspace/CategoryManagement.h"
 #include "workspace/Navigation.h"
@@ -51,7 +52,7 @@ QStringList mainMenuCommands()
 
 QStringList pagesMenuCommands()
 {
-    return {"mnuRenamePage", "mnuInsertPage", "mnuDeletePage", "mnuMovePageLeft", "mnuMovePageRight", "",
+    return {"mnuRenamePage", "mnuPrintPageColor", "mnuPrintPageGreyscale", "", "mnuInsertPage", "mnuDeletePage", "mnuMovePageLeft", "mnuMovePageRight", "",
             "mnuPageDesign", "mnuFreeformDesign"};
 }
 
@@ -153,8 +154,9 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
                {}, {}});
     table.add({"mnuConfiguration", "&Configuration", {key(Qt::Key_F10)}, true, notFreeform, {},
                [&dialogs]() { BackupCommands::configuration(dialogs); }, {}, {}});
-    table.add({"mnuPrintPreview", "&Print Preview", {}, true, notFreeform, {}, [] {}, {},
-               QStringLiteral("The print preview comes with page printing; it is not available yet.")});
+    TPrintCommands& print = parts.print;
+    table.add({"mnuPrintPreview", "&Print Preview", {key(Qt::Key_F6)}, true, notFreeform, {},
+               [&print]() { print.previewCategory(nullptr); }, {}, {}});
     table.add({"mnuBackupNow", "&Backup Now", {key(Qt::Key_F9)}, true, notFreeform, {},
                [&dialogs]() { BackupCommands::backupNow(dialogs); }, {}, {}});
     table.add({"mnuMinimize", "&Minimize", {key(Qt::Key_F12)}, true, {}, {}, p.minimize, {}, {}});
@@ -226,6 +228,10 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
     };
     table.add({"mnuRenamePage", "Re&name", {}, true, [pageState]() { return pageState().rename; }, {},
                [&pages]() { pages.renamePage(); }, {}, {}});
+    table.add({"mnuPrintPageColor", "&Print Page (Color)", {}, true, notFreeform, {},
+               [&print]() { print.printPage(false); }, {}, {}});
+    table.add({"mnuPrintPageGreyscale", "Print Page (&Greyscale)", {}, true, notFreeform, {},
+               [&print]() { print.printPage(true); }, {}, {}});
     table.add({"mnuInsertPage", "&Insert New Page", {key(Qt::ALT | Qt::Key_E)}, false,
                [pageState]() { return pageState().insertPage; }, {}, [&pages]() { pages.InsertPage(); }, {}, {}});
     table.add({"mnuDeletePage", "&Delete Page", ctrlOrAlt(Qt::Key_W), false,
@@ -274,8 +280,14 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
     table.add({"mnuMoveDown", "Move Do&wn", {}, true, categoryEditable, {},
                [&categories]() { categories.moveMenuCategory(1); }, {}, {}, false, {},
                [&categories]() { return categories.menuState().moveDownShown; }});
-    table.add({"mnuPrintPreviewCategory", "&Printpreview", {}, true, categoryEditable, {}, [] {}, {},
-               QStringLiteral("The print preview comes with page printing; it is not available yet.")});
+    // F6 is the window menu's: the category of the button is the selected one then.
+    table.add({"mnuPrintPreviewCategory", "&Printpreview", {key(Qt::Key_F6)}, true, categoryEditable,
+               []() { return false; },
+               [&categories, &navigation, &print]() {
+                   navigation.btnCategoryClick(categories.menuButton());
+                   print.previewCategory(nullptr);
+               },
+               {}, {}, false, "mnuPrintPreview"});
     table.add({"mnuCategoryDesign", "&Design", {}, true, categoryEditable, {}, [] {}, {},
                QStringLiteral("Category designs are not available yet.")});
     table.add({"mnuOpenFolder", "&Open folder here", {}, true, {}, {},

@@ -12,6 +12,7 @@ class TDialogCalls;
 class TFreeformMode;
 class TNavigation;
 class TPageTabs;
+class TPrintCommands;
 class TReminderView;
 class TSearch;
 class TUserSettings;
@@ -50,6 +51,7 @@ struct TWindowCommandParts
     TReminderView& reminder;
     TCalendarView& calendar;
     TCategoryManagement& categories;
+    TPrintCommands& print;
     TWindowOperations window;
 };
 

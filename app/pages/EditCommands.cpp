@@ -639,6 +639,11 @@ QMenu* TEditCommands::createContextMenu(QWidget* element, QWidget* parent)
         ->setVisible(state.resizePictureVisible);
     add(menu, QStringLiteral("Picture &Smaller"), "mnuPictureSmaller", [this, field]() { resizePicture(field, 0.8); })
         ->setVisible(state.resizePictureVisible);
+    if (m_hooks.previewField) {
+        add(menu, QStringLiteral("&Printpreview Text"), "mnuPrintPreviewText", [this, field]() {
+            m_hooks.previewField(field);
+        })->setVisible(state.printPreviewVisible);
+    }
     return menu;
 }
 

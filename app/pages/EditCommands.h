@@ -37,6 +37,7 @@ public:
         std::function<QString(QWidget* parent, const QString& folder)> choosePictureFile;
         std::function<QString()> dataFolder;
         std::function<void(QWidget* element)> findSelection;  // the context menu's search on the selection
+        std::function<void(QTextEdit* field)> previewField;   // the print preview of one text field
     };
 
     explicit TEditCommands(TPageElements& elements, QObject* parent = nullptr);

@@ -123,8 +123,11 @@ private Q_SLOTS:
         QTest::newRow("show menu") << "mnuShowMenu" << "&Show Menu\tCtrl+F2" << "Ctrl+F2|Alt+F2" << true << false;
         QTest::newRow("hide menu") << "mnuHideMenu" << "H&ide Menu\tCtrl+F2" << "Ctrl+F2|Alt+F2" << true << false;
         QTest::newRow("configuration") << "mnuConfiguration" << "&Configuration\tF10" << "F10" << true << false;
-        QTest::newRow("print preview waits for printing") << "mnuPrintPreview" << "&Print Preview" << "" << false
-                                                          << false;
+        QTest::newRow("print preview") << "mnuPrintPreview" << "&Print Preview\tF6" << "F6" << true << false;
+        QTest::newRow("pages: print page") << "mnuPrintPageGreyscale" << "Print Page (&Greyscale)" << "" << true
+                                           << false;
+        QTest::newRow("category: print preview") << "mnuPrintPreviewCategory" << "&Printpreview\tF6" << "F6" << true
+                                                 << false;
         QTest::newRow("backup") << "mnuBackupNow" << "&Backup Now\tF9" << "F9" << true << false;
         QTest::newRow("minimize") << "mnuMinimize" << "&Minimize\tF12" << "F12" << true << true;
         QTest::newRow("exit") << "mnuExit" << "E&xit\tAlt+F4" << "Alt+F4|Ctrl+F4" << true << true;
@@ -206,7 +209,8 @@ private Q_SLOTS:
             checked << where;
         };
 
-        for (QMenu* menu : {form().shellMenus().mainMenu(), form().shellMenus().symbolMenu()}) {
+        for (QMenu* menu : {form().shellMenus().mainMenu(), form().shellMenus().symbolMenu(),
+                            form().categoryManagement().menu()}) {
             for (QAction* action : menu->actions()) {
                 const QString key = shownKey(action);
                 if (key.isEmpty())
@@ -242,7 +246,8 @@ private Q_SLOTS:
         }
         for (const char* name : {"mnuHelp", "mnuFindNext", "mnuShowMenu", "mnuHideMenu", "mnuSymbolExit", "mnuBold",
                                  "mnuUnindent", "tbnBold", "tbnItalic", "tbnSelectAll", "tbnPaste", "imgExitIcon",
-                                 "pnlMenuAufZu", "tbnBackup", "tbnStayOnTop", "btnCalendar", "JvImageQuitSearch"}) {
+                                 "pnlMenuAufZu", "tbnBackup", "tbnStayOnTop", "btnCalendar", "JvImageQuitSearch",
+                                 "tbnPrintPreview", "mnuPrintPreviewCategory"}) {
             QVERIFY2(checked.contains(name), name);
         }
     }
@@ -368,8 +373,8 @@ private Q_SLOTS:
                     QVERIFY2(!action->toolTip().isEmpty(), qPrintable(action->objectName()));
             }
         }
-        QVERIFY(!table().action("mnuPrintPreview")->isEnabled());
-        QVERIFY(table().action("mnuPrintPreview")->toolTip().contains("not available yet"));
+        QVERIFY(!table().action("mnuCopyCategory")->isEnabled());
+        QVERIFY(table().action("mnuCopyCategory")->toolTip().contains("not available yet"));
     }
 };
 
