@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QToolButton>
 
@@ -160,7 +161,26 @@ void TReminderPanel::spreadColumnsEvenly()
     if (!isVisible())
         return;
     const bool scrollBar = m_grid->verticalScrollBar()->isVisible();
-    setColumnWidths(adjustAllColumnWidthsWithEvenSpace(columnWidths(), m_grid->width(), scrollBar));
+    setReadableColumnWidths(adjustAllColumnWidthsWithEvenSpace(columnWidths(), m_grid->width(), scrollBar));
+}
+
+TReminderColumnWidths TReminderPanel::headerWidths() const
+{
+    TReminderColumnWidths widths{};
+    const QHeaderView* header = m_grid->horizontalHeader();
+    const QFontMetrics head(header->font());
+    const QStringList headers = reminderHeaderTexts();
+    // The header's own margins on both sides, and the grid line.
+    const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2;
+    for (int c = 1; c < kReminderColumnCount; ++c)
+        widths[size_t(c)] = head.horizontalAdvance(headers.value(c)) + margins;
+    return widths;
+}
+
+void TReminderPanel::setReadableColumnWidths(const TReminderColumnWidths& widths)
+{
+    const bool scrollBar = m_grid->verticalScrollBar()->isVisible();
+    setColumnWidths(keepReminderColumnsReadable(widths, headerWidths(), m_grid->width(), scrollBar));
 }
 
 namespace {
@@ -232,15 +252,15 @@ TReminderColumnWidths TReminderPanel::widestTexts() const
 void TReminderPanel::fitColumns()
 {
     const bool scrollBar = m_grid->verticalScrollBar()->isVisible();
-    setColumnWidths(
+    setReadableColumnWidths(
         adjustAllColumnWidths(columnWidths(), widestTexts(), m_gridLines ? 1 : 0, m_grid->width(), scrollBar));
 }
 
 void TReminderPanel::fitColumnsAroundTheSubject()
 {
     const bool scrollBar = m_grid->verticalScrollBar()->isVisible();
-    setColumnWidths(fitReminderColumnsAroundTheSubject(columnWidths(), widestTexts(), m_gridLines ? 1 : 0,
-                                                       m_grid->width(), scrollBar));
+    setReadableColumnWidths(fitReminderColumnsAroundTheSubject(columnWidths(), widestTexts(), m_gridLines ? 1 : 0,
+                                                               m_grid->width(), scrollBar));
 }
 
 void TReminderPanel::toggleColumn(int column, bool show)

@@ -94,6 +94,8 @@ protected:
 private:
     // The widest text of each column, its header included.
     TReminderColumnWidths widestTexts() const;
+    TReminderColumnWidths headerWidths() const;
+    void setReadableColumnWidths(const TReminderColumnWidths& widths);
     void layoutInside();
     void changeCurrent();
     void deleteCurrent();

@@ -266,6 +266,36 @@ private Q_SLOTS:
             QCOMPARE(sum, grid - (scrollBar ? 116 : 94));
     }
 
+    // Stored widths from long use: no column below its header, the subject
+    // takes the rest and at least an even share, given up by the others first
+    // from location and priority.
+    void readableColumns_data()
+    {
+        QTest::addColumn<TReminderColumnWidths>("widths");
+        QTest::addColumn<int>("grid");
+        QTest::addColumn<TReminderColumnWidths>("expected");
+        QTest::newRow("time collapsed, subject squeezed")
+            << TReminderColumnWidths{91, 300, 1, 6, -1, 200} << 594 << TReminderColumnWidths{91, 300, 40, 125, -1, 36};
+        QTest::newRow("sound widths stay") << TReminderColumnWidths{91, 150, 50, 200, -1, 100} << 594
+                                           << TReminderColumnWidths{91, 150, 50, 201, -1, 100};
+        QTest::newRow("every other column gives") << TReminderColumnWidths{91, 300, 100, 10, 100, 100} << 594
+                                                  << TReminderColumnWidths{91, 215, 100, 100, 50, 35};
+        QTest::newRow("too narrow for the headers") << TReminderColumnWidths{91, 50, 50, 50, -1, 50} << 200
+                                                    << TReminderColumnWidths{91, 60, 40, 70, -1, 35};
+        QTest::newRow("subject hidden: floors only") << TReminderColumnWidths{91, 300, 2, -1, -1, 3} << 594
+                                                     << TReminderColumnWidths{91, 300, 40, -1, -1, 35};
+    }
+
+    void readableColumns()
+    {
+        QFETCH(TReminderColumnWidths, widths);
+        QFETCH(int, grid);
+        QFETCH(TReminderColumnWidths, expected);
+        // Header floors: date 60, time 40, subject 70, location 50, priority 35.
+        const TReminderColumnWidths floors{0, 60, 40, 70, 50, 35};
+        QCOMPARE(keepReminderColumnsReadable(widths, floors, grid, false), expected);
+    }
+
     void columnMenu()
     {
         TReminderColumnWidths w{91, -1, -1, 211, -1, 40};

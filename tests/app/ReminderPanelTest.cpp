@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPrinter>
@@ -173,6 +174,38 @@ private Q_SLOTS:
         s.restart();
         QVERIFY(s.panel().isVisible());
         QCOMPARE(s.grid().model()->rowCount(), 3);
+    }
+
+    // Widths a long use left in the file, the time collapsed and the subject
+    // squeezed: shown again, every column reads its header and the subject
+    // has the most room.
+    void squeezedStoredColumnsAreReadableAfterARestart()
+    {
+        TStarted s;
+        s.form().ExitFolivo(true);
+        TReminderConfig config;
+        loadReminderConfigFile(s.file("ReminderConfig.xml"), 1, config);
+        config.reminderVisible = true;
+        config.columns[0].width = 420;
+        config.columns[1].width = 1;
+        config.columns[2].width = 6;
+        config.columns[4].width = 300;
+        QVERIFY(saveReminderConfigFile(config, s.file("ReminderConfig.xml"), true));
+        s.run.form.reset();
+        s.start();
+        QVERIFY(s.panel().isVisible());
+        const QFontMetrics head(s.grid().horizontalHeader()->font());
+        const QStringList headers = reminderHeaderTexts();
+        for (int c = 1; c < kReminderColumnCount; ++c) {
+            if (s.grid().isColumnHidden(c))
+                continue;
+            QVERIFY2(s.grid().columnWidth(c) > head.horizontalAdvance(headers[c]), qPrintable(headers[c]));
+        }
+        QVERIFY(!s.grid().isColumnHidden(3));
+        int shown = 0;
+        for (int c = 1; c < kReminderColumnCount; ++c)
+            shown += s.grid().isColumnHidden(c) ? 0 : 1;
+        QVERIFY(s.grid().columnWidth(3) >= (s.grid().width() - 94) / shown);
     }
 
     void placeAndColumnsSurviveARestart()

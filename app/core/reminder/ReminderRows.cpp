@@ -320,6 +320,44 @@ TReminderColumnWidths fitReminderColumnsAroundTheSubject(TReminderColumnWidths w
     return adjustAllColumnWidthsWithEvenSpace(w, gridWidth, scrollBarShown);
 }
 
+TReminderColumnWidths keepReminderColumnsReadable(TReminderColumnWidths w, const TReminderColumnWidths& floors,
+                                                  int gridWidth, bool scrollBarShown)
+{
+    const int usable = usableGridWidth(gridWidth, scrollBarShown);
+    w[0] = kReminderIconColumnWidth;
+    auto floorOf = [&](int c) { return std::max(kMinimumWidths[c], floors[size_t(c)]); };
+    int count = 0;
+    for (int c = 1; c < kReminderColumnCount; ++c) {
+        if (!visible(w, c))
+            continue;
+        ++count;
+        w[size_t(c)] = std::max(w[size_t(c)], floorOf(c));
+    }
+    if (!visible(w, kSubject))
+        return w;
+    // Counted as the spreading counts them, a hidden column as -1.
+    auto others = [&]() {
+        int sum = 0;
+        for (int c = 1; c < kReminderColumnCount; ++c)
+            sum += c == kSubject ? 0 : w[size_t(c)];
+        return sum;
+    };
+    const int subjectFloor = std::max(floorOf(kSubject), usable / count);
+    int missing = subjectFloor - (usable - others());
+    // The least needed columns give up their room first.
+    for (int c : {4, 5, 1, 2}) {
+        if (missing <= 0)
+            break;
+        if (!visible(w, c))
+            continue;
+        const int given = std::min(missing, w[size_t(c)] - floorOf(c));
+        w[size_t(c)] -= given;
+        missing -= given;
+    }
+    w[kSubject] = std::max(floorOf(kSubject), usable - others());
+    return w;
+}
+
 bool toggleReminderColumn(TReminderColumnWidths& w, int column, bool show)
 {
     if (column < 1 || column >= kReminderColumnCount)

@@ -109,6 +109,13 @@ TReminderColumnWidths fitReminderColumnsAroundTheSubject(TReminderColumnWidths w
                                                          const TReminderColumnWidths& widestTexts, int gridLineWidth,
                                                          int gridWidth, bool scrollBarShown);
 
+// Widths stored after some use may have squeezed a column to a few letters.
+// Every shown column stays as wide as its header text (floors, measured by the
+// caller) and its minimum; the subject takes the rest, at least an even share,
+// which the other columns give up from what they have beyond their floors.
+TReminderColumnWidths keepReminderColumnsReadable(TReminderColumnWidths widths, const TReminderColumnWidths& floors,
+                                                  int gridWidth, bool scrollBarShown);
+
 // The column menu: shows or hides column 1..5. The last visible column stays
 // visible; the answer says whether the column is visible afterwards. The
 // widths are spread by the caller.
