@@ -359,6 +359,21 @@ private Q_SLOTS:
         QCOMPARE(getCategoryDesign(elements()), kDefaultCategoryDesign);
         QCOMPARE(shownCategory(elements()).captions, (QStringList{QStringLiteral("-"), QStringLiteral("-")}));
     }
+
+    // A picture for a person to look at: the window after design 11 was chosen.
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("FV_SCREENSHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("FV_SCREENSHOT_DIR names no folder");
+        QVERIFY(QDir().mkpath(folder));
+        form().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form()));
+        talk().queueAnswer(TAnswer::Yes);
+        choose(11);
+        QCOMPARE(shownCategory(elements()).designs, (QList<int>{11, 2, 2}));
+        QVERIFY(form().grab().save(QDir(folder).filePath(QStringLiteral("category-design-11.png"))));
+    }
 };
 
 QTEST_MAIN(CategoryDesignsTest)
