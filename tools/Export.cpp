@@ -17,7 +17,21 @@ void out(const QString& text)
     std::fputs(text.toUtf8().constData(), stdout);
 }
 
-// The reading order of a page: title line, then each field's description line and text.
+void exportField(const TCategoryField& field, bool markdown)
+{
+    if (field.descriptionShown && !field.descriptionText.trimmed().isEmpty())
+        out(markdown ? QStringLiteral("### ") + field.descriptionText + QStringLiteral("\n\n")
+                     : QStringLiteral("[") + field.descriptionText + QStringLiteral("]\n"));
+    if (field.empty)
+        return;
+    QString text = Rtf::rtfToPlainText(field.rtf);
+    text.replace(QChar(0xFFFC), QStringLiteral("[picture]"));
+    out(text + (markdown ? QStringLiteral("\n\n") : QStringLiteral("\n")));
+}
+
+// The reading order of a page: title line, then each field's description line
+// and text; then the fields the file keeps beyond what the page's design shows,
+// each marked, since an export is meant to get every note out.
 void exportCategory(const QString& name, const TCategoryRecord& record, bool markdown)
 {
     out(markdown ? QStringLiteral("# ") + name + QStringLiteral("\n\n") : QStringLiteral("== ") + name + u'\n');
@@ -27,18 +41,17 @@ void exportCategory(const QString& name, const TCategoryRecord& record, bool mar
                      : QStringLiteral("-- Page %1: ").arg(p + 1) + page.name + u'\n');
         if (page.titleShown && !page.titleText.trimmed().isEmpty())
             out(markdown ? QStringLiteral("**") + page.titleText + QStringLiteral("**\n\n") : page.titleText + u'\n');
-        // As the window shows it: no more fields than the design has room for.
         const size_t shown = qMin<size_t>(page.fields.size(), size_t(fieldsToWrite(page.design)));
-        for (size_t f = 0; f < shown; ++f) {
+        for (size_t f = 0; f < page.fields.size(); ++f) {
             const TCategoryField& field = page.fields[f];
-            if (field.descriptionShown && !field.descriptionText.trimmed().isEmpty())
-                out(markdown ? QStringLiteral("### ") + field.descriptionText + QStringLiteral("\n\n")
-                             : QStringLiteral("[") + field.descriptionText + QStringLiteral("]\n"));
-            if (field.empty)
-                continue;
-            QString text = Rtf::rtfToPlainText(field.rtf);
-            text.replace(QChar(0xFFFC), QStringLiteral("[picture]"));
-            out(text + (markdown ? QStringLiteral("\n\n") : QStringLiteral("\n")));
+            if (f >= shown) {
+                if (field.empty && (!field.descriptionShown || field.descriptionText.trimmed().isEmpty()))
+                    continue;
+                const QString mark = QStringLiteral("Field %1, not shown on the page").arg(f + 1);
+                out(markdown ? QStringLiteral("*(") + mark + QStringLiteral(")*\n\n")
+                             : QStringLiteral("(") + mark + QStringLiteral(")\n"));
+            }
+            exportField(field, markdown);
         }
     }
     out(QStringLiteral("\n"));
@@ -89,7 +102,8 @@ int runExport(const QStringList& arguments)
                 std::fprintf(stderr, "%s: damaged; what follows is what could be read\n", qPrintable(file));
             }
             for (const TCategoryReadNote& note : notes)
-                std::fprintf(stderr, "%s: not exported: %s\n", qPrintable(file), qPrintable(describeReadNote(note)));
+                if (note.kind != TCategoryReadNote::TKind::NotShown)
+                    std::fprintf(stderr, "%s: not exported: %s\n", qPrintable(file), qPrintable(describeReadNote(note)));
             exportCategory(name, record, markdown);
         }
     }

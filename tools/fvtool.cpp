@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -154,8 +155,23 @@ int convertRtf(const QString& fileName, bool html)
     return 0;
 }
 
+namespace {
+
+// A command-line tool prints only its own output; Qt's notes about the
+// session (no runtime folder for root, fonts, the platform) are not its own.
+void dropQtMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        std::abort();
+    }
+}
+
+}  // namespace
+
 int main(int argc, char* argv[])
 {
+    qInstallMessageHandler(dropQtMessages);
     // Reading rich text needs fonts and images, hence a GUI application, but never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

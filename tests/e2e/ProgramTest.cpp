@@ -1,6 +1,9 @@
 // Whole-program runs: the real fv and System/libfv.so copied into a fresh
 // program folder, started as separate processes without a display.
 
+#include "CategoryFile.h"
+#include "LoadSaveColumn.h"
+#include "PageDesignNames.h"
 #include "TestFiles.h"
 #include <QDir>
 #include <QFile>
@@ -277,6 +280,61 @@ private Q_SLOTS:
         QVERIFY(tool.waitForFinished());
         QCOMPARE(tool.exitCode(), 1);
         QVERIFY(tool.readAllStandardOutput().startsWith("RESULT_ERRORINDEX"));
+    }
+
+    // An export gets every note out: the fields a file keeps beyond its page
+    // design come after the shown ones, marked; and as root without a runtime
+    // folder the tool still prints nothing but its own output.
+    void fvtoolExportsTheFieldsBeyondTheDesignMarked_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("text") << "text"
+                              << QByteArray("== Kept\n-- Page 1: Only\n[Shown]\nshown words\n"
+                                            "(Field 3, not shown on the page)\n[Hidden]\nkept words\n\n");
+        QTest::newRow("markdown") << "markdown"
+                                  << QByteArray("# Kept\n\n## Only\n\n### Shown\n\nshown words\n\n"
+                                                "*(Field 3, not shown on the page)*\n\n### Hidden\n\n"
+                                                "kept words\n\n\n");
+    }
+    void fvtoolExportsTheFieldsBeyondTheDesignMarked()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, expected);
+        const QString folder = makeProgramFolder("export-" + format);
+        TColumn column;
+        column.category(1).categoryName = QStringLiteral("Kept");
+        QVERIFY(writeColumnFile(column, folder + "/Column1.xml", true));
+        auto field = [](const QString& description, const QByteArray& words) {
+            TCategoryField f;
+            f.descriptionText = description;
+            f.empty = words.isEmpty();
+            if (!f.empty)
+                f.rtf = "{\\rtf1\\ansi " + words + "\\par\r\n}\r\n";
+            return f;
+        };
+        TCategoryPage page;
+        page.name = QStringLiteral("Only");
+        page.titleShown = false;
+        page.design = 2;  // one field
+        QCOMPARE(getFieldNumberByPageDesign(page.design), 1);
+        page.fields = {field("Shown", "shown words"), field("", ""), field("Hidden", "kept words")};
+        TCategoryRecord record;
+        record.empty = false;
+        record.name = QStringLiteral("Kept");
+        record.pages = {page};
+        QFile file(folder + "/" + categoryFileName(1, 1));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(writeCategoryFile(record));
+        file.close();
+
+        QProcess tool;
+        tool.setProcessEnvironment(environment(m_shared + "/export.log"));
+        tool.start(folder + "/fvtool", {"export", folder, "--category", "01-01", "--format", format});
+        QVERIFY(tool.waitForFinished());
+        QCOMPARE(tool.readAllStandardError(), QByteArray());
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(tool.readAllStandardOutput(), expected);
     }
 };
 
