@@ -155,6 +155,7 @@ void TMainWindow::buildStartup()
     steps.startHidden = [this]() { m_shell->startHidden(); };
     steps.acceptDrops = [this]() { setAcceptDrops(true); };
     steps.emergencyExit = [this](bool showMessage) { emergencyExitWithoutSaving(showMessage); };
+    steps.exitWithoutSaving = [this]() { ExitNoSaveClick(); };
     m_startup->setWindowSteps(std::move(steps));
     connect(m_startup, &TStartup::finished, this, &TMainWindow::startUpFinished);
 }

@@ -9,12 +9,14 @@
 #include "HookCheck.h"
 #include "LoadSaveUser.h"
 #include "RunState.h"
+#include "StorageContext.h"
 #include "XMLHelperLibrary.h"
 #include "reminder/ReminderSettings.h"
 #include "reminder/ReminderView.h"
 #include "reminder/Reminders.h"
 #include "workspace/Columns.h"
 #include "workspace/FirstStart.h"
+#include "workspace/Migration.h"
 #include "workspace/Navigation.h"
 #include "workspace/UserSettings.h"
 
@@ -55,6 +57,7 @@ QStringList TStartup::unsetSteps() const
     check(bool(m_steps.startHidden), "startup.startHidden");
     check(bool(m_steps.acceptDrops), "startup.acceptDrops");
     check(bool(m_steps.emergencyExit), "startup.emergencyExit");
+    check(bool(m_steps.exitWithoutSaving), "startup.exitWithoutSaving");
     return check.unset();
 }
 
@@ -71,6 +74,11 @@ void TStartup::readCreateParams()
 
 void TStartup::FormCreate()
 {
+    // The settings of the earlier product's database, once; the user settings are read again after it.
+    if (Migration::migrationMode(m_dataFolder, storageContext().talk())) {
+        m_parts.reminderSettings.resetReminderConfig();
+        m_loadUserDataInFormCreate = true;
+    }
     if (m_loadUserDataInFormCreate)
         loadUserData();
     if (m_parts.state.emergency)
@@ -181,6 +189,20 @@ void TStartup::tmrStartUpTimer()
     if (m_parts.state.emergency)
         return;
     call(m_steps.placeWindow);
+    // The earlier product's categories, converted before the first one is shown; a
+    // conversion that stopped goes on at the next start.
+    const Migration::TCategoriesOutcome migration = Migration::migrationModeCategories(
+        m_dataFolder, storageContext().talk(), m_parts.settings.user().userFontMain,
+        [this]() { completeAllMissingFiles(); });
+    if (migration == Migration::TCategoriesOutcome::Declined) {
+        call(m_steps.exitWithoutSaving);
+        return;
+    }
+    if (migration != Migration::TCategoriesOutcome::NothingToDo) {
+        m_parts.columns.setSelection(1, 1);
+        m_parts.navigation.refreshButtons();
+        m_parts.state.dirty.user = true;
+    }
     call(m_steps.loadCategory);
     if (m_parts.state.emergency)
         return;

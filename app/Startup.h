@@ -50,6 +50,7 @@ public:
         std::function<void()> startHidden;
         std::function<void()> acceptDrops;
         std::function<void(bool showMessage)> emergencyExit;
+        std::function<void()> exitWithoutSaving;
     };
 
     TStartup(const QString& dataFolder, QStringList arguments, std::optional<QStringList> previousDatabaseCandidates,

@@ -4,6 +4,7 @@
 #include "Rtf.h"
 #include "CodePage1252.h"
 #include "MainWindow.h"
+#include "OldDatabaseFixture.h"
 #include "Startup.h"
 #include "FileOperations.h"
 #include "FolivoApplication.h"
@@ -185,6 +186,56 @@ private Q_SLOTS:
         const QStringList setAside = QDir(dir.path()).entryList({"FolivoColumn_*.tmp"});
         QCOMPARE(setAside.size(), 1);
         QCOMPARE(readAll(dir.filePath(setAside[0])), cut);
+    }
+
+    // The earlier product's database in the program's folder: its settings are
+    // taken when the window is made, its categories after one question in the
+    // first stage; a refusal ends the start with the old files as they were.
+    void anOldDatabaseIsTakenOverAtStart_data()
+    {
+        QTest::addColumn<bool>("convert");
+        QTest::newRow("converted") << true;
+        QTest::newRow("declined") << false;
+    }
+    void anOldDatabaseIsTakenOverAtStart()
+    {
+        QFETCH(bool, convert);
+        using namespace OldDatabaseFixture;
+        QTemporaryDir dir;
+        TOldConfigSpec config;
+        config.columnNames[0][0] = QStringLiteral("Old first");
+        QVERIFY(writeFile(dir.filePath("Config.zq8"), writeOldConfigFile(config)));
+        QVERIFY(writeFile(dir.filePath("01 Site.ZQ8"), writeOldCategoryFile(labelledCategory("A"))));
+        QVERIFY(writeFile(dir.filePath("45 Site.ZQ8"), writeOldCategoryFile(labelledCategory("B"))));
+
+        TRun run;
+        run.context.scripted.queueAnswer(convert ? TAnswer::Yes : TAnswer::No);
+        run.start(dir.path());
+        run.runStartUpStages();
+        QCOMPARE(run.context.scripted.texts(TScriptedTalk::TKind::Question).size(), 1);
+        QCOMPARE(readColumnFile(dir.filePath("Column1.xml")).category(1).categoryName, QStringLiteral("Old first"));
+        if (!convert) {
+            QVERIFY(!run.endings.isEmpty());
+            QVERIFY(QFile::exists(dir.filePath("01 Site.ZQ8")));
+            QVERIFY(QFile::exists(dir.filePath("45 Site.ZQ8")));
+            return;
+        }
+        QVERIFY(run.endings.isEmpty());
+        QVERIFY(QFile::exists(dir.filePath("-deprecated-01 Site.ZQ8")));
+        QVERIFY(QFile::exists(dir.filePath("-deprecated-45 Site.ZQ8")));
+        QCOMPARE(run.form->columns().selectedColumn(), 1);
+        QCOMPARE(run.form->columns().selectedCategory(), 1);
+        QCOMPARE(run.form->pageElements().tabs()->tabText(0), QStringLiteral("A tab 1"));
+        QVERIFY(readAll(dir.filePath("03-05-Category.nbw")).contains("B 1.1"));
+        run.form->ExitFolivo(false);
+
+        // Nothing is left to ask about.
+        TRun again;
+        again.start(dir.path());
+        again.runStartUpStages();
+        QVERIFY(again.context.scripted.texts(TScriptedTalk::TKind::Question).isEmpty());
+        QCOMPARE(again.form->pageElements().tabs()->tabText(0), QStringLiteral("A tab 1"));
+        again.form->ExitFolivo(false);
     }
 
     // A power cut between "data file -> backup" and "temporary -> data file":
