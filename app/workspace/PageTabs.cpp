@@ -44,6 +44,7 @@ TPageTabs::TPageTabs(TPageElements& elements, QScrollBar* scrollBar, QToolButton
     m_renameBox = new QLineEdit(m_tabs->parentWidget());
     m_renameBox->setObjectName(QStringLiteral("edtRename"));
     m_renameBox->hide();
+    showScrollBarOnlyWhenTabsOverflow();
     QPalette palette = m_renameBox->palette();
     palette.setColor(QPalette::Base, QColor(240, 240, 246));
     m_renameBox->setPalette(palette);
@@ -99,6 +100,17 @@ void TPageTabs::setNumberOfPagesAndTabs(int count)
         const QSignalBlocker blocker(m_scrollBar);
         m_scrollBar->setRange(1, qMax(1, pageCount()));
     }
+    showScrollBarOnlyWhenTabsOverflow();
+}
+
+void TPageTabs::showScrollBarOnlyWhenTabsOverflow()
+{
+    // The bar leads to the tabs that do not fit; while all fit it is clutter.
+    if (!m_scrollBar)
+        return;
+    const bool overflow = m_tabs->count() > 1 && m_tabs->sizeHint().width() > m_tabs->width();
+    if (m_scrollBar->isVisibleTo(m_scrollBar->parentWidget()) != overflow)
+        m_scrollBar->setVisible(overflow);
 }
 
 void TPageTabs::clearAllPageNames()
@@ -125,6 +137,7 @@ void TPageTabs::activateOrDeactivatePageIcons()
         m_scrollBar->setRange(1, qMax(1, count));
         m_scrollBar->setValue(qMax(0, selectedTab()) + 1);
     }
+    showScrollBarOnlyWhenTabsOverflow();
 }
 
 void TPageTabs::InsertPage()
@@ -340,6 +353,8 @@ bool TPageTabs::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
+    } else if (watched == m_tabs && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)) {
+        showScrollBarOnlyWhenTabsOverflow();
     } else if (watched == m_tabs && event->type() == QEvent::MouseButtonDblClick) {
         const int tab = m_tabs->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (tab >= 0) {

@@ -82,6 +82,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showScrollBarOnlyWhenTabsOverflow();
 
 private:
     void selectTab(int tab);

@@ -16,6 +16,7 @@
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -228,6 +229,24 @@ private Q_SLOTS:
         QVERIFY(!pagesMenuState(50, 3, false, false, true).paste);
         QVERIFY(!pagesMenuState(5, 4, false, false, false).moveRight);
         QVERIFY(!pagesMenuState(5, 0, false, false, false).moveLeft);
+    }
+
+    // The bar under the pages leads to tabs out of sight; while every tab fits it is hidden.
+    void scrollBarOnlyWhileTheTabsDoNotFit()
+    {
+        TPageTabs& pageTabs = form().pageTabs();
+        auto* bar = form().findChild<QScrollBar*>("ScrollBar");
+        QVERIFY(bar);
+        auto fits = [this]() { return tabs()->sizeHint().width() <= tabs()->width(); };
+        QVERIFY(fits());
+        QVERIFY(!bar->isVisibleTo(&form()));
+        while (fits() && tabs()->count() < 50)
+            pageTabs.InsertPage();
+        QVERIFY(!fits());
+        QVERIFY(bar->isVisibleTo(&form()));
+        while (!fits())
+            pageTabs.mnuDeletePageClick();  // the new pages are empty: no question
+        QVERIFY(!bar->isVisibleTo(&form()));
     }
 
     void renamingAPage()
