@@ -31,7 +31,7 @@ constexpr int KeptTextObject = QTextFormat::UserObject + 12;
 // Character properties read from the file and written back with the text.
 enum TCharacterProperty {
     ProtectedText = QTextFormat::UserProperty + 140,  // bool: \protect
-    NoteMark,                                         // bool: the run is a note's automatic number (\chftn)
+    NoteMark,                                         // int: the run is a note's automatic number (\chftn)
 };
 
 // Lists of a list table: a QTextList per level and run of numbering, each

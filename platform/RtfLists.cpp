@@ -323,14 +323,14 @@ bool TReader::applyTableList()
     // starts the levels below it again.
     // Qt redraws every item of a list for each item added to it: a long list goes
     // on in a list of its own, which counts the same in the plain text and the file.
-    QTextList*& list = m_levelLists[documentList * 16 + level];
+    QPointer<QTextList>& list = m_levelLists[documentList * 16 + level];
     if (list && list->format() == format && list->count() < kMaxListItems)
         list->add(m_cursor.block());
     else
         list = m_cursor.createList(format);
     for (int deeper = level + 1; deeper < kMaxListLevels; ++deeper) {
         const auto found = m_levelLists.find(documentList * 16 + deeper);
-        if (found != m_levelLists.end() && !found.value()->format().boolProperty(ListNoRestart))
+        if (found != m_levelLists.end() && (!found.value() || !found.value()->format().boolProperty(ListNoRestart)))
             m_levelLists.erase(found);
     }
     m_list = nullptr;

@@ -342,11 +342,16 @@ void TReader::controlWord(const QByteArray& word, bool hasParameter, int paramet
     }
     if (word == "chftn") {
         // A note's automatic mark shows its number where the note stands.
-        if (inText() && m_noteNumber < 1000000) {
+        // Only marks that show count: the file written back has those alone.
+        if (inText() && !s.chars.hidden && m_noteNumber < 1000000) {
+            flushBytes();
+            const qint64 before = m_textChars;
             ++m_noteNumber;
             m_noteMark = true;
             appendText(QString::number(m_noteNumber));
             m_noteMark = false;
+            if (m_textChars == before)
+                --m_noteNumber;
         }
         return;
     }
@@ -674,7 +679,7 @@ QTextCharFormat TReader::charFormat(const TCharState& ch) const
     if (ch.protect)
         format.setProperty(ProtectedText, true);
     if (m_noteMark)
-        format.setProperty(NoteMark, true);
+        format.setProperty(NoteMark, m_noteNumber);  // marks side by side stay apart
     if (!m_fieldHref.isEmpty() && state().destination == TDestination::FieldResult) {
         format.setAnchor(true);
         format.setAnchorHref(m_fieldHref);

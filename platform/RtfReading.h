@@ -14,10 +14,12 @@
 #include <QHash>
 #include <QSet>
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTextList>
 #include <QTextListFormat>
 
 #include <array>
@@ -25,7 +27,6 @@
 #include <vector>
 
 class QTextDocument;
-class QTextList;
 class QTextTable;
 class QTextTableCell;
 
@@ -314,7 +315,8 @@ private:
     std::vector<TListDefinition> m_listDefinitions;
     std::vector<TListOverride> m_listOverrides;
     QHash<int, int> m_documentLists;    // \ls to the document's list number
-    QHash<int, QTextList*> m_levelLists;  // document list * 16 + level to the list its items join
+    // Document list * 16 + level to the list its items join; Qt deletes a list whose last item leaves it.
+    QHash<int, QPointer<QTextList>> m_levelLists;
     QHash<quint64, QTextListFormat> m_levelFormats;  // \ls and level to what the tables say of it; empty format: nothing
     int m_noteNumber = 0;
     bool m_noteMark = false;  // the text appended now is a note's number
