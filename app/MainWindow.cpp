@@ -16,6 +16,7 @@
 #include "FlatColorButton.h"
 #include "shell/BackupCommands.h"
 #include "workspace/CategoryButtons.h"
+#include "workspace/CategoryDesignCommand.h"
 #include "workspace/CategoryLock.h"
 #include "workspace/CategoryManagement.h"
 #include "workspace/ColumnLocks.h"
@@ -1065,9 +1066,14 @@ void TMainWindow::buildCommandTable()
     };
     m_unsetOperations = unsetOperations(window);
     buildPrinting();
+    m_categoryDesign = std::make_unique<TCategoryDesignCommand>(
+        TCategoryDesignCommand::TParts{m_state, m_columns, *m_categoryLock, *m_categoryStore, *m_elements,
+                                       *m_pageTabs, *m_saveIndication},
+        TCategoryDesignCommand::THooks{[this](int current) { return m_dialogCalls->GetDesignCategory(current); },
+                                       [this]() { m_freeform->leaveSpecialModes(); }});
     const TWindowCommandParts parts{m_state,      m_userSettings, *m_shell,       *m_search,       *m_navigation,
                                     *m_pageTabs,  *m_freeform,    *m_dialogCalls, *m_reminderView, *m_calendarView,
-                                    *m_categoryManagement, *m_print, std::move(window)};
+                                    *m_categoryManagement, *m_print, *m_categoryDesign, std::move(window)};
     addWindowCommands(*m_commands, parts);
     fillCategoryMenu(*m_commands, *m_categoryManagement->menu());
     for (QAction* edit : addElementCommands(*m_commands, *m_editCommands))

@@ -48,6 +48,7 @@ class TShellMenus;
 class TLayoutCoordinator;
 class TStartup;
 class TPrintCommands;
+class TCategoryDesignCommand;
 class TCommandTable;
 class TKeyDispatcher;
 class TGlobalHotkey;
@@ -238,6 +239,7 @@ private:
     TLayoutCoordinator* m_layout = nullptr;
     TStartup* m_startup = nullptr;
     std::unique_ptr<TPrintCommands> m_print;
+    std::unique_ptr<TCategoryDesignCommand> m_categoryDesign;
     TCommandTable* m_commands = nullptr;
     TKeyDispatcher* m_keys = nullptr;
     QStringList m_unsetOperations;  // of the window's operations given to the command table

@@ -12,6 +12,7 @@
 #include "shell/DialogCalls.h"
 #include "shell/PrintCommands.h"
 #include "shell/WindowShell.h"
+#include "workspace/CategoryDesignCommand.h"
 #include "workspace/CategoryManagement.h"
 #include "workspace/Navigation.h"
 #include "workspace/PageTabs.h"
@@ -288,8 +289,8 @@ void addWindowCommands(TCommandTable& table, const TWindowCommandParts& parts)
                    print.previewCategory(nullptr);
                },
                {}, {}, false, "mnuPrintPreview"});
-    table.add({"mnuCategoryDesign", "&Design", {}, true, categoryEditable, {}, [] {}, {},
-               QStringLiteral("Category designs are not available yet.")});
+    table.add({"mnuCategoryDesign", "&Design", {}, true, categoryEditable, {},
+               [&design = parts.categoryDesign]() { design.mnuCategoryDesignClick(); }, {}, {}});
     table.add({"mnuOpenFolder", "&Open folder here", {}, true, {}, {},
                [&categories]() { categories.mnuOpenFolderClick(); }, {}, {}});
 

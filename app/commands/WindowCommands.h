@@ -13,6 +13,7 @@ class TFreeformMode;
 class TNavigation;
 class TPageTabs;
 class TPrintCommands;
+class TCategoryDesignCommand;
 class TReminderView;
 class TSearch;
 class TUserSettings;
@@ -52,6 +53,7 @@ struct TWindowCommandParts
     TCalendarView& calendar;
     TCategoryManagement& categories;
     TPrintCommands& print;
+    TCategoryDesignCommand& categoryDesign;
     TWindowOperations window;
 };
 

@@ -258,7 +258,7 @@ private Q_SLOTS:
         QCOMPARE(item("mnuMoveUp")->isVisible(), upShown);
         QCOMPARE(item("mnuMoveDown")->isVisible(), downShown);
         // What a later version brings is there, disabled, and says so.
-        for (const char* later : {"mnuCopyCategory", "mnuPasteCategory", "mnuCategoryDesign"})
+        for (const char* later : {"mnuCopyCategory", "mnuPasteCategory"})
             QVERIFY2(!item(later)->isEnabled() && !item(later)->toolTip().isEmpty(), later);
         const int color = colorAtStart(categoryIndex1to60(column, category));
         const char* const names[] = {"mnuColorNormal", "mnuColorRed",    "mnuColorGreen",

@@ -126,6 +126,7 @@ private Q_SLOTS:
         QTest::newRow("print preview") << "mnuPrintPreview" << "&Print Preview\tF6" << "F6" << true << false;
         QTest::newRow("pages: print page") << "mnuPrintPageGreyscale" << "Print Page (&Greyscale)" << "" << true
                                            << false;
+        QTest::newRow("category: design") << "mnuCategoryDesign" << "&Design" << "" << true << false;
         QTest::newRow("category: print preview") << "mnuPrintPreviewCategory" << "&Printpreview\tF6" << "F6" << true
                                                  << false;
         QTest::newRow("backup") << "mnuBackupNow" << "&Backup Now\tF9" << "F9" << true << false;
