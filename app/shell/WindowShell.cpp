@@ -187,16 +187,24 @@ void TWindowShell::MaximizeMinimizeWindow()
         m_window.showMaximized();
 }
 
+void TWindowShell::moveToSavedPlace()
+{
+    m_window.move(m_user.userFormPositionLeft, m_user.userFormPositionTop);
+}
+
 void TWindowShell::restoreFolivo(bool bringToFront)
 {
     m_window.setWindowState(m_window.windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    // Placed before it is mapped, so that the window manager takes the place as
+    // the user's rather than choosing one of its own; and again once mapped.
+    moveToSavedPlace();
     m_window.show();
     if (m_startedHidden) {
         m_startedHidden = false;
         if (m_hooks.focusFirstField)
             m_hooks.focusFirstField();
     }
-    m_window.move(m_user.userFormPositionLeft, m_user.userFormPositionTop);
+    moveToSavedPlace();
     if (bringToFront) {
         m_window.raise();
         m_window.activateWindow();
@@ -210,7 +218,9 @@ void TWindowShell::WMHotkey()
     if (m_startedHidden) {
         m_startedHidden = false;
         m_window.setWindowState(m_window.windowState() & ~Qt::WindowMinimized);
+        moveToSavedPlace();
         m_window.show();
+        moveToSavedPlace();
         m_window.raise();
         m_window.activateWindow();
         if (m_hooks.focusFirstField)

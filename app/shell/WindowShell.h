@@ -85,6 +85,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void moveToSavedPlace();
     bool framePress(QWidget* widget, class QMouseEvent* event);
     void frameMove(QWidget* widget, class QMouseEvent* event);
     void rememberPosition();

@@ -258,6 +258,26 @@ private Q_SLOTS:
         run.form->ExitFolivo(true);
     }
 
+    // After a hidden start the hot key brings the window up where it was left.
+    void hotkeyAfterAHiddenStartRestoresTheSavedPlace()
+    {
+        QTemporaryDir dir;
+        startedFolder(dir);
+        setUser(dir, [](TUser& user) {
+            user.userFormPositionLeft = 150;
+            user.userFormPositionTop = 90;
+        });
+        TRun run;
+        run.start(dir.path(), {"-m"});
+        run.runStartUpStages();
+        QVERIFY(run.form->shell().startedHidden());
+        run.form->move(0, 0);
+        run.form->shell().WMHotkey();
+        QTRY_VERIFY(run.form->isVisible() && !run.form->isMinimized());
+        QCOMPARE(run.form->pos(), QPoint(150, 90));
+        run.form->ExitFolivo(true);
+    }
+
     void trayWithoutATrayMinimisesToTheTaskBarAndSaysWhyOnce()
     {
         QTemporaryDir dir;
