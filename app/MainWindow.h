@@ -247,5 +247,3 @@ private:
     TFileDrops* m_drops = nullptr;
     bool m_waylandHotkeyTold = false;
 };
-
-using TForm1 = TMainWindow;

@@ -80,7 +80,7 @@ bool isDigit(char c)
 // What a control word means to the text pass; looked up once per word.
 enum class TWord : uint8_t {
     Other, Unicode, UnicodeSkip, FontTable, Object, Hidden, Unshown, AnsiCodePage, Mac, Pc, Pca, DefaultFont, Font,
-    Plain, Break, Special,
+    Plain, Break, Special, Numbered,
 };
 
 struct TWordInfo
@@ -118,6 +118,8 @@ const std::unordered_map<std::string_view, TWordInfo>& wordTable()
         t["f"] = {TWord::Font, 0};
         t["plain"] = {TWord::Plain, 0};
         t["v"] = {TWord::Hidden, 0};
+        // A note's mark shows the note's number, which only the reader counts.
+        t["chftn"] = {TWord::Numbered, 0};
         return t;
     }();
     return table;
@@ -313,6 +315,9 @@ public:
             return skipRest();
         case TWord::Object:
             m_unsure = true;  // only an object's result is shown, by rules of its own
+            break;
+        case TWord::Numbered:
+            m_unsure = m_unsure || (g.dest == TDest::Text && !g.hidden);
             break;
         case TWord::AnsiCodePage:
             m_documentCodePage = value;

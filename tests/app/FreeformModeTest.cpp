@@ -70,7 +70,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<TRun> m_run;
 
-    TForm1& form() { return *m_run->form; }
+    TMainWindow& form() { return *m_run->form; }
     TPageElements& elements() { return form().pageElements(); }
     TFreeformMode& mode() { return form().freeformMode(); }
     TScriptedTalk& talk() { return m_run->context.scripted; }
