@@ -692,9 +692,8 @@ void TRestoreWork::displayRecoverChecksumError(const QString& fileName)
     m_talk.showError(BackupTexts::recoverChecksumError(fileName));
 }
 
-bool TRestoreWork::RecoverFiles()
+bool TRestoreWork::recoverSet(const TBackupFileSet& set)
 {
-    const TBackupFileSet set = backupFileSet(m_folder);
     if (!checkBackupContents(set))
         return false;
     // The old files that could not go back stay with the journal; the next start puts them back.
@@ -708,19 +707,15 @@ bool TRestoreWork::RecoverFiles()
     return copy.failure == TStagedCopy::TFailure::None;
 }
 
+bool TRestoreWork::RecoverFiles()
+{
+    return recoverSet(backupFileSet(m_folder));
+}
+
 bool TRestoreWork::RecoverOLDFiles()
 {
     const TBackupFileSet set = oldBackupFileSet(m_folder);
-    if (!checkBackupContents(set))
-        return false;
-    const TStagedCopy copy = copyThroughStage(m_folder, m_databaseFolder, set,
-                                              {QLatin1String(kRestoreStagePrefix), TStageJournal::Written, false},
-                                              m_view, m_operations);
-    if (copy.failure == TStagedCopy::TFailure::Checksum)
-        displayRecoverChecksumError(m_databaseFolder + copy.failedName);
-    else if (copy.failure != TStagedCopy::TFailure::None)
-        displayRecoverError(m_databaseFolder + copy.failedName);
-    return copy.failure == TStagedCopy::TFailure::None && removeReplacedDatabaseFiles(set.names);
+    return recoverSet(set) && removeReplacedDatabaseFiles(set.names);
 }
 
 // Only once the old files are in place and verified do the newer database's

@@ -119,6 +119,8 @@ private:
     bool refuseWhileOthersWork();
     bool acceptChangeableSource(const TBackupFileSet& set);
     bool checkBackupContents(const TBackupFileSet& set);
+    // Copies the set back through the stage and says what failed.
+    bool recoverSet(const TBackupFileSet& set);
     bool RecoverFiles();
     bool RecoverOLDFiles();
     bool removeReplacedDatabaseFiles(const QStringList& restored);
