@@ -202,7 +202,7 @@ private Q_SLOTS:
         QFETCH(bool, convert);
         using namespace OldDatabaseFixture;
         QTemporaryDir dir;
-        TOldConfigSpec config;
+        TOldConfigContent config;
         config.columnNames[0][0] = QStringLiteral("Old first");
         QVERIFY(writeFile(dir.filePath("Config.zq8"), writeOldConfigFile(config)));
         QVERIFY(writeFile(dir.filePath("01 Site.ZQ8"), writeOldCategoryFile(labelledCategory("A"))));

@@ -31,13 +31,13 @@ QStringList categoryFiles(const QString& folder)
 // letters, an RTF block, a plain block of several lines and empty blocks.
 void writeSmallOldDatabase(const QString& folder)
 {
-    TOldConfigSpec config;
+    TOldConfigContent config;
     config.columnNames[0][0] = QStringLiteral("Rezepte f\u00fcr K\u00e4se");
     config.columnNames[0][1] = QStringLiteral("Stra\u00dfe");
     config.columnNames[1][0] = QStringLiteral("Kosten in \u20ac");
     QVERIFY(writeFile(folder + QStringLiteral("Config.zq8"), writeOldConfigFile(config)));
 
-    TOldCategorySpec first;
+    TOldCategoryContent first;
     first.titles[0] = QStringLiteral("K\u00e4se");
     first.descriptions[0][0] = QStringLiteral("Zutaten f\u00fcr 4");
     first.captions[0] = QStringLiteral("\u00dcbersicht");
@@ -46,7 +46,7 @@ void writeSmallOldDatabase(const QString& folder)
     first.blocks[1] = QStringList{QStringLiteral("Milch, Salz"), QStringLiteral("\u00c4pfel f\u00fcr 3 \u20ac")};
     QVERIFY(writeFile(folder + QStringLiteral("01 Site.ZQ8"), writeOldCategoryFile(first)));
 
-    TOldCategorySpec second;
+    TOldCategoryContent second;
     second.versionMark = QStringLiteral("1.2");
     second.designCode = QStringLiteral("1");
     second.titles[1] = QStringLiteral("Stra\u00dfe");
@@ -54,7 +54,7 @@ void writeSmallOldDatabase(const QString& folder)
     second.tabOrder = QStringList{"1", "0", "2", "3", "4", "7"};
     QVERIFY(writeFile(folder + QStringLiteral("02 Site.ZQ8"), writeOldCategoryFile(second)));
 
-    TOldCategorySpec third;
+    TOldCategoryContent third;
     third.designCode = QStringLiteral("2");
     third.tabOrder = QStringList{"5", "4", "3", "2", "1", "0"};
     third.blocks[4] = QStringList{QStringLiteral("f\u00fcnftes Feld: 20 \u20ac")};

@@ -35,7 +35,7 @@ void OldDatabaseToolTest::verifyChecksOldFiles()
                  out.contains("RESULT_LOADSAVEOKAY Config.zq8\n"),
              out.constData());
 
-    TOldCategorySpec cut = labelledCategory("C");
+    TOldCategoryContent cut = labelledCategory("C");
     cut.leaveOutMarker = 7;
     QVERIFY(writeFile(folder + QStringLiteral("03 Site.ZQ8"), writeOldCategoryFile(cut)));
     QVERIFY(writeFile(folder + QStringLiteral("01 SITE.ZQ8"), "other"));

@@ -634,10 +634,10 @@ private Q_SLOTS:
         QDir(m_backup).removeRecursively();
         QVERIFY(QDir().mkpath(m_backup));
         for (int index = 1; index <= categories; ++index) {
-            OldDatabaseFixture::TOldCategorySpec spec = OldDatabaseFixture::labelledCategory(QString::number(index));
-            spec.endOfFile = !(damageSecond && index == 2);
+            OldDatabaseFixture::TOldCategoryContent content = OldDatabaseFixture::labelledCategory(QString::number(index));
+            content.endOfFile = !(damageSecond && index == 2);
             QVERIFY(DatabaseFixture::writeFile(m_backup + oldCategoryFileName(index),
-                                               OldDatabaseFixture::writeOldCategoryFile(spec)));
+                                               OldDatabaseFixture::writeOldCategoryFile(content)));
         }
         QVERIFY(DatabaseFixture::writeFile(m_backup + "Config.ZQ8", OldDatabaseFixture::writeOldConfigFile({})));
         TPluginList plugins;

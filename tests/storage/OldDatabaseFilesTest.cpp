@@ -81,19 +81,19 @@ void OldDatabaseFilesTest::readsEveryTextAtItsPlace_data()
 void OldDatabaseFilesTest::readsEveryTextAtItsPlace()
 {
     QFETCH(QByteArray, lineEnd);
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("A\u00e4\u00df\u20ac"));
-    spec.lineEnd = lineEnd;
-    spec.blocks[3] = QStringList{QStringLiteral("two"), QString(), QStringLiteral("lines")};
-    const TOldCategoryFile old = readOldCategoryFile(writeOldCategoryFile(spec));
+    TOldCategoryContent content = labelledCategory(QStringLiteral("A\u00e4\u00df\u20ac"));
+    content.lineEnd = lineEnd;
+    content.blocks[3] = QStringList{QStringLiteral("two"), QString(), QStringLiteral("lines")};
+    const TOldCategoryFile old = readOldCategoryFile(writeOldCategoryFile(content));
 
     QVERIFY2(old.complete(), qPrintable(old.problems.join(u';')));
     QVERIFY(old.versionMark);
     QCOMPARE(old.designCode, QStringLiteral("0"));
     for (int p = 0; p < kOldPageCount; ++p) {
-        QCOMPARE(old.titles[size_t(p)], spec.titles[size_t(p)]);
-        QCOMPARE(old.captions[size_t(p)], spec.captions[size_t(p)]);
+        QCOMPARE(old.titles[size_t(p)], content.titles[size_t(p)]);
+        QCOMPARE(old.captions[size_t(p)], content.captions[size_t(p)]);
         for (int f = 0; f < kOldFieldsMax; ++f)
-            QCOMPARE(old.descriptions[size_t(p)][size_t(f)], spec.descriptions[size_t(p)][size_t(f)]);
+            QCOMPARE(old.descriptions[size_t(p)][size_t(f)], content.descriptions[size_t(p)][size_t(f)]);
     }
     for (int k = 0; k < kOldBlockCount; ++k) {
         const TOldFieldPlace place = oldBlockPlace(k);
@@ -126,9 +126,9 @@ void OldDatabaseFilesTest::takesTabOrderOnlyAsAnOrder()
 {
     QFETCH(QStringList, lines);
     QFETCH(QList<int>, order);
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("T"));
-    spec.tabOrder = lines;
-    const TOldCategoryFile old = readOldCategoryFile(writeOldCategoryFile(spec));
+    TOldCategoryContent content = labelledCategory(QStringLiteral("T"));
+    content.tabOrder = lines;
+    const TOldCategoryFile old = readOldCategoryFile(writeOldCategoryFile(content));
     QVERIFY2(old.complete(), qPrintable(old.problems.join(u';')));
     QCOMPARE(QList<int>(old.pageOrder.begin(), old.pageOrder.end()), order);
     // Whatever the order, every page's text is written somewhere.
@@ -141,10 +141,10 @@ void OldDatabaseFilesTest::takesTabOrderOnlyAsAnOrder()
 
 void OldDatabaseFilesTest::recordShowsPagesInTabOrder()
 {
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("T"));
-    spec.tabOrder = QStringList{"1", "0", "2", "3", "5", "4"};
+    TOldCategoryContent content = labelledCategory(QStringLiteral("T"));
+    content.tabOrder = QStringList{"1", "0", "2", "3", "5", "4"};
     const TCategoryRecord record =
-        oldCategoryToRecord(readOldCategoryFile(writeOldCategoryFile(spec)), QStringLiteral("Name"), markedPlain);
+        oldCategoryToRecord(readOldCategoryFile(writeOldCategoryFile(content)), QStringLiteral("Name"), markedPlain);
     QCOMPARE(record.name, QStringLiteral("Name"));
     QCOMPARE(int(record.pages.size()), 6);
     // Tab 1 keeps its caption and shows notebook page 2, the page of one field.
@@ -170,11 +170,11 @@ void OldDatabaseFilesTest::putsBlankBeforeDoubleBackslashOfUnmarkedFiles()
 {
     QFETCH(QString, mark);
     QFETCH(QString, prefix);
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("B"));
-    spec.versionMark = mark;
-    spec.titles[0] = QStringLiteral("\\\\server\\share");
-    spec.blocks[0] = QStringList{QStringLiteral("see"), QStringLiteral("\\\\server\\notes"), QStringLiteral("\\one")};
-    const TOldCategoryFile old = readOldCategoryFile(writeOldCategoryFile(spec));
+    TOldCategoryContent content = labelledCategory(QStringLiteral("B"));
+    content.versionMark = mark;
+    content.titles[0] = QStringLiteral("\\\\server\\share");
+    content.blocks[0] = QStringList{QStringLiteral("see"), QStringLiteral("\\\\server\\notes"), QStringLiteral("\\one")};
+    const TOldCategoryFile old = readOldCategoryFile(writeOldCategoryFile(content));
     QCOMPARE(old.titles[0], prefix + QStringLiteral("\\\\server\\share"));
     QCOMPARE(old.blocks[0].plainText(), QStringLiteral("see\n") + prefix + QStringLiteral("\\\\server\\notes\n\\one"));
 }
@@ -196,10 +196,10 @@ void OldDatabaseFilesTest::keepsEveryLineWhenMarkersAreMissing()
     QFETCH(int, leaveOut);
     QFETCH(bool, endOfFile);
     QFETCH(QString, problem);
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("M"));
-    spec.leaveOutMarker = leaveOut;
-    spec.endOfFile = endOfFile;
-    const TOldCategoryFile old = readOldCategoryFile(writeOldCategoryFile(spec));
+    TOldCategoryContent content = labelledCategory(QStringLiteral("M"));
+    content.leaveOutMarker = leaveOut;
+    content.endOfFile = endOfFile;
+    const TOldCategoryFile old = readOldCategoryFile(writeOldCategoryFile(content));
     QVERIFY(!old.complete());
     QVERIFY2(old.problems.join(u';').contains(problem), qPrintable(old.problems.join(u';')));
     // Every text line of the file is in a block, and in the record written from it.
@@ -237,20 +237,20 @@ void OldDatabaseFilesTest::givesPagesDesignsThatShowEveryOldText()
     QFETCH(QString, code);
     QFETCH(bool, full);
     QFETCH(QList<int>, designs);
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("D"));
-    spec.designCode = code;
+    TOldCategoryContent content = labelledCategory(QStringLiteral("D"));
+    content.designCode = code;
     if (!full) {
         // Only the first field of each page has text.
         for (int k = 0; k < kOldBlockCount; ++k) {
             const TOldFieldPlace place = oldBlockPlace(k);
             if (place.field > 0) {
-                spec.blocks[size_t(k)].clear();
-                spec.descriptions[size_t(place.page)][size_t(place.field)].clear();
+                content.blocks[size_t(k)].clear();
+                content.descriptions[size_t(place.page)][size_t(place.field)].clear();
             }
         }
     }
     const TCategoryRecord record =
-        oldCategoryToRecord(readOldCategoryFile(writeOldCategoryFile(spec)), QString(), markedPlain);
+        oldCategoryToRecord(readOldCategoryFile(writeOldCategoryFile(content)), QString(), markedPlain);
     QCOMPARE(designsOf(record), std::vector<int>(designs.begin(), designs.end()));
     for (const TCategoryPage& page : record.pages)
         QCOMPARE(int(page.fields.size()), getFieldNumberByPageDesign(page.design));
@@ -263,13 +263,13 @@ void OldDatabaseFilesTest::givesPagesDesignsThatShowEveryOldText()
 
 void OldDatabaseFilesTest::convertsRtfPlainAndEmptyBlocks()
 {
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("R"));
-    spec.blocks[0] = QStringList{QStringLiteral("{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}"),
+    TOldCategoryContent content = labelledCategory(QStringLiteral("R"));
+    content.blocks[0] = QStringList{QStringLiteral("{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}"),
                                  QStringLiteral("\\f0 Gr\\'fc\\'dfe \u00e4\\par"), QStringLiteral("}")};
-    spec.blocks[1].clear();
-    spec.blocks[2] = QStringList{QStringLiteral("plain \u20ac"), QStringLiteral("{\\rtf is no start here")};
+    content.blocks[1].clear();
+    content.blocks[2] = QStringList{QStringLiteral("plain \u20ac"), QStringLiteral("{\\rtf is no start here")};
     const TCategoryRecord record =
-        oldCategoryToRecord(readOldCategoryFile(writeOldCategoryFile(spec)), QString(), markedPlain);
+        oldCategoryToRecord(readOldCategoryFile(writeOldCategoryFile(content)), QString(), markedPlain);
     const TCategoryPage& first = record.pages[0];
     QCOMPARE(first.fields[0].rtf,
              QByteArray("{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}\r\n\\f0 Gr\\'fc\\'dfe \xe4\\par\r\n}\r\n"));
@@ -281,25 +281,25 @@ void OldDatabaseFilesTest::convertsRtfPlainAndEmptyBlocks()
 
 void OldDatabaseFilesTest::readsConfigLines()
 {
-    TOldConfigSpec spec;
+    TOldConfigContent content;
     for (int c = 0; c < 3; ++c) {
         for (int n = 0; n < 20; ++n)
-            spec.columnNames[size_t(c)][size_t(n)] = QStringLiteral("C%1 N%2 \u00e4").arg(c + 1).arg(n + 1);
+            content.columnNames[size_t(c)][size_t(n)] = QStringLiteral("C%1 N%2 \u00e4").arg(c + 1).arg(n + 1);
     }
-    spec.backupPath = QStringLiteral("D:\\Sicherung\\");
-    spec.backupLastPath = QStringLiteral("D:\\Sicherung\\alt\\");
+    content.backupPath = QStringLiteral("D:\\Sicherung\\");
+    content.backupLastPath = QStringLiteral("D:\\Sicherung\\alt\\");
     for (int a = 0; a < 10; ++a)
-        spec.plugins[size_t(a)] = {QStringLiteral("Tool %1").arg(a + 1), QStringLiteral("-o%1").arg(a + 1),
+        content.plugins[size_t(a)] = {QStringLiteral("Tool %1").arg(a + 1), QStringLiteral("-o%1").arg(a + 1),
                                    QStringLiteral("C:\\tool%1.exe").arg(a + 1)};
-    const TOldConfigFile config = readOldConfigFile(writeOldConfigFile(spec));
+    const TOldConfigFile config = readOldConfigFile(writeOldConfigFile(content));
     QCOMPARE(config.lineCount, 110);
-    QCOMPARE(config.columnNames, spec.columnNames);
-    QCOMPARE(config.backupPath, spec.backupPath);
-    QCOMPARE(config.backupLastPath, spec.backupLastPath);
+    QCOMPARE(config.columnNames, content.columnNames);
+    QCOMPARE(config.backupPath, content.backupPath);
+    QCOMPARE(config.backupLastPath, content.backupLastPath);
     for (int a = 0; a < 10; ++a) {
-        QCOMPARE(config.plugins[size_t(a)].pluginName, spec.plugins[size_t(a)][0]);
-        QCOMPARE(config.plugins[size_t(a)].pluginOption, spec.plugins[size_t(a)][1]);
-        QCOMPARE(config.plugins[size_t(a)].pluginPath, spec.plugins[size_t(a)][2]);
+        QCOMPARE(config.plugins[size_t(a)].pluginName, content.plugins[size_t(a)][0]);
+        QCOMPARE(config.plugins[size_t(a)].pluginOption, content.plugins[size_t(a)][1]);
+        QCOMPARE(config.plugins[size_t(a)].pluginPath, content.plugins[size_t(a)][2]);
     }
     // A short file gives empty values, not values of other lines.
     const TOldConfigFile shortConfig = readOldConfigFile("a\r\nb\r\nFirst\r\n");
@@ -338,10 +338,10 @@ void OldDatabaseFilesTest::reportsLoadStateOfOldFiles()
     const QString sound = folder.filePath(QStringLiteral("01 Site.ZQ8"));
     const QString broken = folder.filePath(QStringLiteral("02 site.zq8"));
     const QString config = folder.filePath(QStringLiteral("Config.zq8"));
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("L"));
-    QVERIFY(writeFile(sound, writeOldCategoryFile(spec)));
-    spec.endOfFile = false;
-    QVERIFY(writeFile(broken, writeOldCategoryFile(spec)));
+    TOldCategoryContent content = labelledCategory(QStringLiteral("L"));
+    QVERIFY(writeFile(sound, writeOldCategoryFile(content)));
+    content.endOfFile = false;
+    QVERIFY(writeFile(broken, writeOldCategoryFile(content)));
     QVERIFY(writeFile(config, writeOldConfigFile({})));
     QCOMPARE(loadOldDatabaseFile(sound), RESULT_LOADSAVEOKAY);
     QStringList problems;

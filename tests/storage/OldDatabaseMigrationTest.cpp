@@ -52,18 +52,18 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name);
 }
 
-TOldConfigSpec namedConfig()
+TOldConfigContent namedConfig()
 {
-    TOldConfigSpec spec;
+    TOldConfigContent content;
     for (int c = 0; c < 3; ++c) {
         for (int n = 0; n < 20; ++n)
-            spec.columnNames[size_t(c)][size_t(n)] = QStringLiteral("C%1 N%2 \u00df").arg(c + 1).arg(n + 1);
+            content.columnNames[size_t(c)][size_t(n)] = QStringLiteral("C%1 N%2 \u00df").arg(c + 1).arg(n + 1);
     }
-    spec.backupPath = QStringLiteral("/media/stick/Backup/");
-    spec.backupLastPath = QStringLiteral("/media/stick/Backup/");
-    spec.plugins[0] = {QStringLiteral("Editor"), QStringLiteral("-n"), QStringLiteral("/usr/bin/editor")};
-    spec.plugins[9] = {QStringLiteral("Last"), QString(), QStringLiteral("/usr/bin/last")};
-    return spec;
+    content.backupPath = QStringLiteral("/media/stick/Backup/");
+    content.backupLastPath = QStringLiteral("/media/stick/Backup/");
+    content.plugins[0] = {QStringLiteral("Editor"), QStringLiteral("-n"), QStringLiteral("/usr/bin/editor")};
+    content.plugins[9] = {QStringLiteral("Last"), QString(), QStringLiteral("/usr/bin/last")};
+    return content;
 }
 
 }  // namespace

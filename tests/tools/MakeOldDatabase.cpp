@@ -18,21 +18,21 @@ namespace {
 
 // Every category differs in its design code and tab order, and carries text
 // in the code page's own letters, a rich-text block and a plain block.
-TOldCategorySpec demonstrationCategory(int index)
+TOldCategoryContent demonstrationCategory(int index)
 {
-    TOldCategorySpec spec = labelledCategory(QStringLiteral("Kategorie %1 \u00e4\u00df\u20ac").arg(index));
-    spec.designCode = QString::number(index % 4);  // 3 is a code the old program did not know
+    TOldCategoryContent content = labelledCategory(QStringLiteral("Kategorie %1 \u00e4\u00df\u20ac").arg(index));
+    content.designCode = QString::number(index % 4);  // 3 is a code the old program did not know
     if (index % 3 == 1)
-        spec.tabOrder = QStringList{"1", "0", "2", "3", "4", "5"};
+        content.tabOrder = QStringList{"1", "0", "2", "3", "4", "5"};
     if (index % 5 == 0)
-        spec.versionMark = QStringLiteral("1.2");
-    spec.blocks[0] = QStringList{QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}"),
+        content.versionMark = QStringLiteral("1.2");
+    content.blocks[0] = QStringList{QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Arial;}}"),
                                  QStringLiteral("\\f0\\fs20 Notiz %1: Gr\\'fc\\'dfe, \\b fett\\b0  und 5 \\'80\\par").arg(index),
                                  QStringLiteral("}")};
-    spec.blocks[1] = QStringList{QStringLiteral("Erste Zeile %1").arg(index), QStringLiteral("\\\\server\\ablage"),
+    content.blocks[1] = QStringList{QStringLiteral("Erste Zeile %1").arg(index), QStringLiteral("\\\\server\\ablage"),
                                  QStringLiteral("\u00c4pfel f\u00fcr 3 \u20ac")};
-    spec.blocks[2].clear();
-    return spec;
+    content.blocks[2].clear();
+    return content;
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
         return 1;
     }
-    TOldConfigSpec config;
+    TOldConfigContent config;
     for (int index = 1; index <= count; ++index)
         config.columnNames[size_t((index - 1) / 20)][size_t((index - 1) % 20)] =
             QStringLiteral("Alt %1 \u00e4\u00df").arg(index);
