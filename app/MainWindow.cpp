@@ -144,20 +144,19 @@ void TMainWindow::buildStartup()
                              {m_state, m_userSettings, m_columns, m_reminders, m_reminderSettings, *m_navigation,
                               *m_reminderView, *m_library},
                              this);
-    TStartup::TWindowSteps steps;
-    steps.applyConfiguration = [this]() {
+    connect(m_startup, &TStartup::applyConfiguration, this, [this]() {
         applyUserConfiguration();
         applyUserLayout();
-    };
-    steps.saveUserData = [this]() { saveUserData(); };
-    steps.placeWindow = [this]() { move(user().userFormPositionLeft, user().userFormPositionTop); };
-    steps.loadCategory = [this]() { LoadCategory(); };
-    steps.showWindow = [this]() { show(); };
-    steps.startHidden = [this]() { m_shell->startHidden(); };
-    steps.acceptDrops = [this]() { setAcceptDrops(true); };
-    steps.emergencyExit = [this](bool showMessage) { emergencyExitWithoutSaving(showMessage); };
-    steps.exitWithoutSaving = [this]() { ExitNoSaveClick(); };
-    m_startup->setWindowSteps(std::move(steps));
+    });
+    connect(m_startup, &TStartup::saveUserData, this, &TMainWindow::saveUserData);
+    connect(m_startup, &TStartup::placeWindow, this,
+            [this]() { move(user().userFormPositionLeft, user().userFormPositionTop); });
+    connect(m_startup, &TStartup::loadCategory, this, &TMainWindow::LoadCategory);
+    connect(m_startup, &TStartup::showWindow, this, &TMainWindow::show);
+    connect(m_startup, &TStartup::startHidden, m_shell, &TWindowShell::startHidden);
+    connect(m_startup, &TStartup::acceptDrops, this, [this]() { setAcceptDrops(true); });
+    connect(m_startup, &TStartup::emergencyExit, this, &TMainWindow::emergencyExitWithoutSaving);
+    connect(m_startup, &TStartup::exitWithoutSaving, this, &TMainWindow::ExitNoSaveClick);
     connect(m_startup, &TStartup::finished, this, &TMainWindow::startUpFinished);
 }
 
@@ -301,7 +300,6 @@ QStringList TMainWindow::unsetHooks() const
         unset << QStringLiteral("TReminderTimer::") + name;
     for (const QString& name : m_unsetOperations)
         unset << QStringLiteral("TWindowOperations::") + name;
-    unset << m_startup->unsetSteps();
     return unset;
 }
 

@@ -6,7 +6,6 @@
 #include "English.h"
 #include "FileOperations.h"
 #include "FolivoSettings.h"
-#include "HookCheck.h"
 #include "LoadSaveUser.h"
 #include "RunState.h"
 #include "StorageContext.h"
@@ -46,21 +45,6 @@ TStartup::TStartup(const QString& dataFolder, QStringList arguments,
     connect(tmrSecondStartUpStage, &QTimer::timeout, this, &TStartup::tmrSecondStartUpStageTimer);
 }
 
-QStringList TStartup::unsetSteps() const
-{
-    THookCheck check;
-    check(bool(m_steps.applyConfiguration), "startup.applyConfiguration");
-    check(bool(m_steps.saveUserData), "startup.saveUserData");
-    check(bool(m_steps.placeWindow), "startup.placeWindow");
-    check(bool(m_steps.loadCategory), "startup.loadCategory");
-    check(bool(m_steps.showWindow), "startup.showWindow");
-    check(bool(m_steps.startHidden), "startup.startHidden");
-    check(bool(m_steps.acceptDrops), "startup.acceptDrops");
-    check(bool(m_steps.emergencyExit), "startup.emergencyExit");
-    check(bool(m_steps.exitWithoutSaving), "startup.exitWithoutSaving");
-    return check.unset();
-}
-
 void TStartup::stop()
 {
     tmrStartUp->stop();
@@ -83,7 +67,7 @@ void TStartup::FormCreate()
         loadUserData();
     if (m_parts.state.emergency)
         return;
-    call(m_steps.applyConfiguration);
+    Q_EMIT applyConfiguration();
     m_parts.reminderSettings.loadCalendar();
     if (m_parts.state.emergency)
         return;
@@ -108,16 +92,15 @@ void TStartup::loadUserData()
         break;
     case RESULT_ERRORLOCKED:
         AppMessages::showLoadErrorFileLocked(file);
-        if (m_steps.emergencyExit)
-            m_steps.emergencyExit(false);
+        Q_EMIT emergencyExit(false);
         return;
     case RESULT_ERRORNOTEXISTS:
         runFirstStartWork();
         if (m_parts.state.emergency)
             return;
-        call(m_steps.applyConfiguration);
+        Q_EMIT applyConfiguration();
         m_parts.state.dirty.user = true;
-        call(m_steps.saveUserData);
+        Q_EMIT saveUserData();
         break;
     case RESULT_ERRORINDEX:
     case RESULT_ERRORPARSE:
@@ -126,9 +109,9 @@ void TStartup::loadUserData()
                                m_parts.settings.user().userInternalLoadSaveState, QStringLiteral("User")))
             return;
         m_parts.settings.resetToDefaults();
-        call(m_steps.applyConfiguration);
+        Q_EMIT applyConfiguration();
         m_parts.state.dirty.user = true;
-        call(m_steps.saveUserData);
+        Q_EMIT saveUserData();
         break;
     }
     m_parts.state.dirty.user = false;
@@ -157,8 +140,7 @@ void TStartup::explainMissingRights(int code)
         for (const QString& tip : tips)
             AppMessages::showInformation(tip);
     }
-    if (m_steps.emergencyExit)
-        m_steps.emergencyExit(false);
+    Q_EMIT emergencyExit(false);
 }
 
 void TStartup::copyTutorialFiles()
@@ -188,14 +170,14 @@ void TStartup::tmrStartUpTimer()
     tmrStartUp->stop();
     if (m_parts.state.emergency)
         return;
-    call(m_steps.placeWindow);
+    Q_EMIT placeWindow();
     // The earlier product's categories, converted before the first one is shown; a
     // conversion that stopped goes on at the next start.
     const Migration::TCategoriesOutcome migration = Migration::migrationModeCategories(
         m_dataFolder, storageContext().talk(), m_parts.settings.user().userFontMain,
         [this]() { completeAllMissingFiles(); });
     if (migration == Migration::TCategoriesOutcome::Declined) {
-        call(m_steps.exitWithoutSaving);
+        Q_EMIT exitWithoutSaving();
         return;
     }
     if (migration != Migration::TCategoriesOutcome::NothingToDo) {
@@ -203,13 +185,13 @@ void TStartup::tmrStartUpTimer()
         m_parts.navigation.refreshButtons();
         m_parts.state.dirty.user = true;
     }
-    call(m_steps.loadCategory);
+    Q_EMIT loadCategory();
     if (m_parts.state.emergency)
         return;
     if (m_arguments.value(0) == QLatin1String("-m"))
         m_parts.state.startMinimised = true;
     else
-        call(m_steps.showWindow);
+        Q_EMIT showWindow();
     m_parts.reminders.loadReminder();
     if (m_parts.state.emergency)
         return;
@@ -234,7 +216,7 @@ void TStartup::tmrSecondStartUpStageTimer()
                                    QStringLiteral("\r\nFound:  ") + English::languageConstant());
         }
     }
-    call(m_steps.acceptDrops);
+    Q_EMIT acceptDrops();
     if (m_parts.state.firstStart) {
         m_parts.settings.user().userCategoriesAutoHide = false;
         m_parts.settings.user().userMenuBarVisible = true;
@@ -245,7 +227,7 @@ void TStartup::tmrSecondStartUpStageTimer()
     m_parts.state.windowBeingCreated = false;
     if (m_parts.state.startMinimised) {
         m_parts.state.startMinimised = false;
-        call(m_steps.startHidden);
+        Q_EMIT startHidden();
     }
     testLibraryCongruency();
     QFile::remove(m_dataFolder + QStringLiteral("zq8.exe"));

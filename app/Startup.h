@@ -39,25 +39,8 @@ public:
         TReminderView& reminderView;
         TDialogLibrary& library;
     };
-    // What the window does at the stages; the window owns the start, so they come as functions.
-    struct TWindowSteps
-    {
-        std::function<void()> applyConfiguration;  // the settings and the layout they give
-        std::function<void()> saveUserData;
-        std::function<void()> placeWindow;
-        std::function<void()> loadCategory;
-        std::function<void()> showWindow;
-        std::function<void()> startHidden;
-        std::function<void()> acceptDrops;
-        std::function<void(bool showMessage)> emergencyExit;
-        std::function<void()> exitWithoutSaving;
-    };
-
     TStartup(const QString& dataFolder, QStringList arguments, std::optional<QStringList> previousDatabaseCandidates,
              TParts parts, QObject* parent);
-    void setWindowSteps(TWindowSteps steps) { m_steps = std::move(steps); }
-    // The steps left unset: empty in a sound build.
-    QStringList unsetSteps() const;
 
     // The creation stage; the user settings' creation parameters are read first.
     void readCreateParams();
@@ -77,23 +60,27 @@ public:
     QTimer* secondStartTimer() const { return tmrSecondStartUpStage; }
 
 Q_SIGNALS:
+    // What the window does at the stages, asked for when the stage gets there.
+    void applyConfiguration();  // the settings and the layout they give
+    void saveUserData();
+    void placeWindow();
+    void loadCategory();
+    void showWindow();
+    void startHidden();
+    void acceptDrops();
+    void emergencyExit(bool showMessage);
+    void exitWithoutSaving();
     void finished();
 
 private:
     void runFirstStartWork();
     void explainMissingRights(int code);
     void testLibraryCongruency();
-    void call(const std::function<void()>& step) const
-    {
-        if (step)
-            step();
-    }
 
     QString m_dataFolder;
     QStringList m_arguments;
     std::optional<QStringList> m_previousDatabaseCandidates;
     TParts m_parts;
-    TWindowSteps m_steps;
     QTimer* tmrStartUp;
     QTimer* tmrSecondStartUpStage;
     bool m_loadUserDataInFormCreate = false;
